@@ -17,7 +17,7 @@ char32_t DecodePair(iconv_t cd, unsigned char lead, unsigned char trail) {
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   if (iconv(cd, &inp, &inLeft, &outp, &outLeft) == static_cast<size_t>(-1)) return 0;
   if (inLeft != 0 || sizeof out - outLeft != 4) return 0;
-  return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16 | out[3] << 24);
+  return static_cast<char32_t>(out[0] | out[1] << 8 | out[2] << 16) | char32_t{out[3]} << 24;
 }
 
 bool IsPrivateUse(char32_t c) { return c >= 0xE000 && c <= 0xF8FF; }
