@@ -1,8 +1,7 @@
 #include "json/json_document.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <cstring>
 
 #include "json/json_codec.h"
 #include "json/json_parse.h"
@@ -181,8 +180,11 @@ bool JsonDocument::Parse(std::string_view text, bool noEval, ScriptError* error)
       error->Number = kSyntaxError;
       error->Source = "JSON";
       error->Description = "The document is empty.";
-      error->Line = 1;
-      error->Column = static_cast<int32_t>(text.size()) + 1;
+      size_t lastBreak = text.rfind('\n');
+      error->Line = 1 + static_cast<int32_t>(std::count(text.begin(), text.end(), '\n'));
+      error->Column = 1 + static_cast<int32_t>(lastBreak == std::string_view::npos
+                                                   ? text.size()
+                                                   : text.size() - lastBreak - 1);
     }
     return false;
   }
