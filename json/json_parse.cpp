@@ -362,9 +362,11 @@ bool ParseGbkJsonOrThrow(Arena& arena, std::string_view gbk, Value& out, ParseFa
   if (ReadInto(arena, text, kNone, out, result)) return true;
 
   rapidjson::ParseErrorCode code = result.Code();
+  bool patchable = code == rapidjson::kParseErrorStringUnicodeSurrogateInvalid ||
+                   code == rapidjson::kParseErrorNumberTooBig;
+  if (!patchable && !failure) return false;
   std::string clean = JsonUtf8FromGbk(gbk);  // the first reading wrote over its text
-  if (code == rapidjson::kParseErrorStringUnicodeSurrogateInvalid ||
-      code == rapidjson::kParseErrorNumberTooBig) {
+  if (patchable) {
     std::vector<PatchedNumber> patched;
     std::string fixed = clean;
     PatchForReader(fixed, patched);
