@@ -132,7 +132,7 @@ void BM_JsonDocumentListingPage(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(page.size()));
   state.counters["page_bytes"] = static_cast<double>(page.size());
 }
-BENCHMARK(BM_JsonDocumentListingPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JsonDocumentListingPage)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 const char kNodeScript[] = R"JS(
 const fs = require('fs');
@@ -190,8 +190,13 @@ void BM_NodeJsonParseListingPage(benchmark::State& state) {
     state.SkipWithError("node is not installed");
     return;
   }
+  // One iteration per batch node timed; the time shown is their mean, the counter their
+  // median, in pages per second.
   size_t i = 0;
   for (auto _ : state) state.SetIterationTime(seconds[i++ % seconds.size()]);
+  std::vector<double> sorted = seconds;
+  std::sort(sorted.begin(), sorted.end());
+  state.counters["median_pages_per_s"] = 1.0 / sorted[sorted.size() / 2];
   state.SetItemsProcessed(state.iterations());
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(PageGbk().size()));
 }

@@ -1,5 +1,11 @@
 #include "json/json_parse.h"
 
+// The reader scans strings and white space 16 bytes at a time where the processor can.
+#if defined(__SSE4_2__)
+#define RAPIDJSON_SSE42
+#elif defined(__SSE2__)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
@@ -17,6 +23,9 @@ namespace jsontree {
 
 namespace {
 
+// In place: strings are unescaped inside the converted text, which the arena keeps, so
+// nothing is copied. Iterative: nesting depth costs no stack. Numbers as text: they are
+// read as JavaScript reads them (-0 stays -0, 1e400 is Infinity), not as the reader would.
 constexpr unsigned kReadFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
                                 rapidjson::kParseNumbersAsStringsFlag |
                                 rapidjson::kParseFullPrecisionFlag;
@@ -278,6 +287,13 @@ void Locate(std::string_view text, size_t offset, ParseFailure& failure) {
   failure.column = column;
 }
 
+// The reader's 16-byte scans may look up to 15 bytes past the text's final NUL; they
+// must find memory of the text there.
+std::string Padded(std::string text) {
+  text.append(16, '\0');
+  return text;
+}
+
 bool ReadInto(Arena& arena, char* text, const std::vector<PatchedNumber>& patched, Value& out,
               rapidjson::ParseResult& result) {
   TreeBuilder builder(arena, text, patched);
@@ -357,7 +373,7 @@ bool ParseGbkJsonOrThrow(Arena& arena, std::string_view gbk, Value& out, ParseFa
     return false;
   }
   static const std::vector<PatchedNumber> kNone;
-  char* text = arena.Adopt(JsonUtf8FromGbk(gbk));
+  char* text = arena.Adopt(Padded(JsonUtf8FromGbk(gbk)));
   rapidjson::ParseResult result;
   if (ReadInto(arena, text, kNone, out, result)) return true;
 
@@ -370,7 +386,7 @@ bool ParseGbkJsonOrThrow(Arena& arena, std::string_view gbk, Value& out, ParseFa
     std::vector<PatchedNumber> patched;
     std::string fixed = clean;
     PatchForReader(fixed, patched);
-    char* second = arena.Adopt(std::move(fixed));
+    char* second = arena.Adopt(Padded(std::move(fixed)));
     if (ReadInto(arena, second, patched, out, result)) return true;
     code = result.Code();
   }
