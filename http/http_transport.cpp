@@ -1,6 +1,9 @@
 #include "http/http_transport.h"
 
 #include <curl/curl.h>
+#include <sys/mman.h>
+
+#include <cstdint>
 
 #include <algorithm>
 #include <memory>
@@ -80,6 +83,16 @@ int StatusOf(std::string_view head) {
   return status;
 }
 
+// A big body fills fresh memory page by page; with 4 KB pages the faults cost more than
+// the copying. Huge pages for the whole-2-MB stretches inside the buffer cut them 512-fold.
+void AskForHugePages(unsigned char* data, size_t size) {
+  constexpr uintptr_t kHugePage = 2u << 20;
+  if (size < 4 * kHugePage) return;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
 // What the callbacks of one hop collect.
 struct HopReceiver {
   Text head;
@@ -123,7 +136,8 @@ struct HopReceiver {
   size_t Body(const char* data, size_t size) {
     if (body.size() + size > kMaxBodyBytes) return 0;
     if (body.empty() && body.capacity() == 0) Reserve();
-    body.insert(body.end(), data, data + size);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    body.insert(body.end(), bytes, bytes + size);  // same element type: one memmove
     return size;
   }
 
@@ -133,6 +147,7 @@ struct HopReceiver {
         curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
         length > 0) {
       body.reserve(static_cast<size_t>(std::min<curl_off_t>(length, kMaxBodyBytes)));
+      AskForHugePages(body.data(), body.capacity());
     }
   }
 

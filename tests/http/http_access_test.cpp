@@ -6,8 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "http/curl_session.h"
 #include "tests/http/recording_server.h"
@@ -344,6 +347,29 @@ TEST_F(HttpAccessTest, ConnectionsAreKeptBetweenCalls) {
     EXPECT_EQ(StringOf(HttpAccess(secure_.BaseUrl() + "/page/" + std::to_string(i))), "ok");
   }
   EXPECT_EQ(secure_.ConnectionsAccepted(), 1);
+}
+
+TEST_F(HttpAccessTest, CallsFromSeveralThreadsAtOnce) {
+  secure_.SetResponder([](const std::string& request) {
+    // Echo the path so each caller can tell its own answer.
+    return AnswerWith(request.substr(4, request.find(' ', 4) - 4));
+  });
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i) {
+        const std::string path = "/t" + std::to_string(t) + "/" + std::to_string(i);
+        Text cookies;
+        const Bytes body = i % 2 == 0 ? HttpAccess(secure_.BaseUrl() + path)
+                                      : HttpAccess(secure_.BaseUrl() + path, 0, "", &cookies);
+        if (StringOf(body) != path) ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(secure_.Requests().size(), 80u);
 }
 
 TEST_F(HttpAccessTest, Proxies) {
