@@ -93,7 +93,15 @@ void SetCurlTimeouts(const CurlTimeouts& timeouts) {
 
 CurlHandle::CurlHandle(bool usesCookieStore) : usesCookieStore_(usesCookieStore) {
   handle_ = Shared().Take(usesCookieStore);
-  if (handle_ != nullptr) curl_easy_reset(handle_);
+  if (handle_ != nullptr) Reset();
+}
+
+void CurlHandle::Reset() {
+  // curl_easy_reset forgets the list of cookie files without freeing it; clearing the
+  // list first keeps a pooled handle from leaking a node per request. With the shared
+  // store attached this clears no cookie.
+  curl_easy_setopt(handle_, CURLOPT_COOKIEFILE, nullptr);
+  curl_easy_reset(handle_);
 }
 
 CurlHandle::~CurlHandle() {

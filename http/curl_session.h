@@ -31,6 +31,9 @@ class CurlHandle {
   CurlHandle(const CurlHandle&) = delete;
   CurlHandle& operator=(const CurlHandle&) = delete;
 
+  // Back to libcurl's defaults; live connections and the shared caches stay.
+  void Reset();
+
   CURL* get() const { return handle_; }
   explicit operator bool() const { return handle_ != nullptr; }
 

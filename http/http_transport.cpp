@@ -46,8 +46,7 @@ Slist HeaderList(const Text& block) {
   for (const Text& line : SplitText(block, "\r\n")) {
     if (line.empty() || HoldsLineBreakOrNul(line)) continue;
     const size_t colon = line.find(':');
-    if (colon != std::string::npos && TrimText(line.substr(colon + 1)).empty() &&
-        line.find_first_not_of(" \t", colon + 1) == std::string::npos) {
+    if (colon != std::string::npos && line.find_first_not_of(" \t", colon + 1) == std::string::npos) {
       Append(list, line.substr(0, colon) + ";");
     } else {
       Append(list, line);
@@ -301,7 +300,7 @@ std::optional<RawAnswer> CarryOutRequest(const RequestPlan& plan) {
   const bool agentUsable = !plan.agent.empty() && !HoldsLineBreakOrNul(plan.agent);
 
   for (int redirects = 0;; ++redirects) {
-    curl_easy_reset(curl);
+    handle.Reset();
     StallGuard stallGuard;
     ApplyCommonCurlOptions(curl, plan.UsesCookieStore(), stallGuard);
     HopReceiver received;
