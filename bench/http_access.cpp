@@ -88,9 +88,9 @@ void BM_CurlProcess_200MB(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_HttpAccess_1000Gets)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_CurlProcess_1000Gets)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_HttpAccess_200MB)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
-BENCHMARK(BM_CurlProcess_200MB)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5);
+BENCHMARK(BM_HttpAccess_1000Gets)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
+BENCHMARK(BM_CurlProcess_1000Gets)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
+BENCHMARK(BM_HttpAccess_200MB)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
+BENCHMARK(BM_CurlProcess_200MB)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
 
 BENCHMARK_MAIN();

@@ -257,6 +257,17 @@ TEST_F(HttpAccessTest, RedirectsFollowedOrReturned) {
   EXPECT_TRUE(last.ends_with("\r\n\r\n"));
 }
 
+TEST_F(HttpAccessTest, EndlessRedirectsEndWithTheLastAnswer) {
+  plain_.SetResponder([](const std::string&) {
+    return AnswerWith("again", "Location: /loop\r\n", "HTTP/1.1 301 Moved Permanently");
+  });
+  Text heads;
+  const Bytes body = HttpAccess(plain_.BaseUrl() + "/loop", 0, "", nullptr, nullptr, "", &heads);
+  EXPECT_EQ(StringOf(body), "again");
+  EXPECT_EQ(heads.rfind("HTTP/1.1 301 ", 0), 0u);
+  EXPECT_EQ(plain_.Requests().size(), 21u);
+}
+
 TEST_F(HttpAccessTest, FailedConnectionGivesSpacesAndMergedCookies) {
   Text cookies = "a=1;";
   Text returned = "stale";
