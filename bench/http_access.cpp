@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
+#include "http/curl_session.h"
 #include "http/http_access.h"
 #include "tests/http/recording_server.h"
 
@@ -86,8 +88,38 @@ void BM_CurlProcess_200MB(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kLargeBody));
 }
 
+// The same 200 MB through the shared curl setup with the body thrown away, and the cost of
+// a fresh 200 MB result buffer alone: together they explain HttpAccess's figure.
+size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+void BM_CurlSessionDiscarding_200MB(benchmark::State& state) {
+  const std::string url = LargeAnswer().BaseUrl() + "/large";
+  for (auto _ : state) {
+    CurlHandle handle(false);
+    StallGuard guard;
+    ApplyCommonCurlOptions(handle.get(), false, guard);
+    curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, &Discard);
+    if (curl_easy_perform(handle.get()) != CURLE_OK) state.SkipWithError("transfer failed");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kLargeBody));
+}
+
+void BM_FreshBuffer_200MB(benchmark::State& state) {
+  const std::vector<unsigned char> piece(16384, 'x');
+  for (auto _ : state) {
+    Bytes body;
+    body.reserve(kLargeBody);
+    while (body.size() < kLargeBody) body.insert(body.end(), piece.begin(), piece.end());
+    benchmark::DoNotOptimize(body.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kLargeBody));
+}
+
 }  // namespace
 
+BENCHMARK(BM_CurlSessionDiscarding_200MB)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
+BENCHMARK(BM_FreshBuffer_200MB)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
 BENCHMARK(BM_HttpAccess_1000Gets)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
 BENCHMARK(BM_CurlProcess_1000Gets)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
 BENCHMARK(BM_HttpAccess_200MB)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(15);
