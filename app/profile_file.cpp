@@ -56,11 +56,24 @@ std::string FoldName(std::string_view s) {
   return out;
 }
 
-// A text going into one line: CR and LF become spaces so it cannot split the line.
+// A text going into one line: CR and LF become spaces so it cannot split the line, and a
+// lead byte left without its trail at the end becomes "?" so it cannot swallow the "]" or
+// "=" written after it.
 Text OneLine(std::string_view s) {
   Text out(s);
-  for (char& c : out) {
-    if (c == '\r' || c == '\n') c = ' ';
+  for (size_t i = 0; i < out.size(); ++i) {
+    char& c = out[i];
+    if (c == '\r' || c == '\n') {
+      c = ' ';
+    } else if (IsLeadByte(static_cast<unsigned char>(c))) {
+      if (i + 1 == out.size()) {
+        c = '?';
+      } else if (out[i + 1] == '\r' || out[i + 1] == '\n') {
+        c = '?';  // the break becomes a space on the next step
+      } else {
+        ++i;
+      }
+    }
   }
   return out;
 }
@@ -196,7 +209,7 @@ bool WriteProfileValue(const Text& path, std::string_view section, std::string_v
     }
     if (inSection && !line.blank) {
       insertAt = line.end;
-      insertNeedsBreak = line.end == line.contentEnd;
+      insertNeedsBreak = content[line.end - 1] != '\n';
     }
     return true;
   });
