@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <optional>
+#include <chrono>
+#include <fstream>
 #include <random>
+#include <thread>
 
 #include "sandbox.h"
 
@@ -107,12 +110,31 @@ TEST_F(ProfileFileTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile) {
 
   PutFile(Ini(), "[A]\r\nk=old\r\n");
   ASSERT_TRUE(WriteProfileValue(Ini(), "A", "k", "new"));
+  // The replaced file is freed on another thread: wait for that, then only the file is left.
   int files = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-    (void)entry;
-    ++files;
+  for (int i = 0; i < 200; ++i) {
+    files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      (void)entry;
+      ++files;
+    }
+    if (files == 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(files, 1) << "the temporary file was renamed into place";
+}
+
+// Writes keep the file's text in memory to skip reading it again; a change made by
+// someone else in between must still be seen, also one of the same size.
+TEST_F(ProfileFileTest, AChangeFromOutsideBetweenWritesIsKept) {
+  ASSERT_TRUE(WriteProfileValue(Ini(), "A", "1", "x"));
+  ASSERT_EQ(ReadFile(Ini()), "[A]\r\n1=x\r\n");
+  {
+    std::ofstream same(Ini(), std::ios::binary | std::ios::in | std::ios::out);
+    same << "[B]\r\n1=y\r\n";  // rewritten in place, same size, same moment
+  }
+  ASSERT_TRUE(WriteProfileValue(Ini(), "A", "2", "z"));
+  EXPECT_EQ(ReadFile(Ini()), "[B]\r\n1=y\r\n[A]\r\n2=z\r\n");
 }
 
 // Whatever bytes a damaged file holds, a write lands where a read finds it, and every line

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/local_text.h"
 
@@ -29,8 +31,13 @@ class Sandbox : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+    // A replaced file may still be being freed on another thread: its entry can vanish
+    // while the folder is emptied, so try again until the folder is gone.
+    for (int i = 0; i < 100 && std::filesystem::exists(dir_); ++i) {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir_, ignored);
+      if (std::filesystem::exists(dir_)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
 
   // The folder as a GBK text (its name is ASCII).

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "app/collection_database.h"
 #include "app/collector_state.h"
 #include "app/memory_desktop.h"
@@ -87,6 +90,26 @@ TEST_F(StartupTest, CancelAndOtherNamesStoreWhatTheDialogHolds) {
   ChooseSaveFolder(*state_, desktop_);
   EXPECT_EQ(state_->saveFolder.Get(), "/d/");
   EXPECT_EQ(state_->Database().ReadSaveFolder(), "/d/");
+}
+
+TEST_F(StartupTest, LeftoversOfWritesCutShortAreRemoved) {
+  pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  ASSERT_GT(gone, 0);
+  waitpid(gone, nullptr, 0);
+  const std::string base = DatabaseFile() + ".part";
+  const std::string dead = base + std::to_string(gone) + "-0";
+  const std::string deadOld = base + std::to_string(gone) + "-1.old";
+  const std::string live = base + std::to_string(getpid()) + "-7";
+  const std::string other = dir_ + "/other.ini.part" + std::to_string(gone) + "-0";
+  for (const auto& name : {dead, deadOld, live, other}) PutFile(name, "x");
+  PutFile(DatabaseFile(), G("[全局存放]\r\n位置=/v/\r\n"));
+  RunStartup(*state_, desktop_);
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  EXPECT_FALSE(std::filesystem::exists(deadOld));
+  EXPECT_TRUE(std::filesystem::exists(live)) << "a running writer's file stays";
+  EXPECT_TRUE(std::filesystem::exists(other)) << "only the database's leftovers go";
+  EXPECT_EQ(state_->saveFolder.Get(), "/v/");
 }
 
 TEST_F(StartupTest, ConfigButtonCopiesOrOpensTheProgramDirectory) {
