@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QTreeView>
 #include <chrono>
+#include <optional>
+#include <vector>
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
@@ -197,28 +199,52 @@ TEST(QtDesktopTest, BalloonAutoHidesOrStaysUntilReplaced) {
   EXPECT_EQ(balloon->Text(), Q("b"));
 }
 
-TEST(QtDesktopTest, SaveDialogKeepsItsValueAcrossCancel) {
-  MainWindow window;
-  QtDesktop desktop(window);
-  window.ShowAtPlace();
-  auto answer = [](std::optional<QString> path) {
-    QTimer::singleShot(50, [path] {
-      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-      ASSERT_NE(dialog, nullptr);
-      if (path) {
-        dialog->selectFile(*path);
+// Answers the modal dialogs that come up, in turn: each file dialog takes the next answer
+// (a path to confirm, or nullopt to cancel); a message box is noted and closed.
+class DialogAnswerer {
+ public:
+  explicit DialogAnswerer(std::vector<std::optional<QString>> answers)
+      : answers_(std::move(answers)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
+    timer_.start(20);
+  }
+  std::vector<QString> messages;
+
+ private:
+  void Step() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      messages.push_back(box->text());
+      box->accept();
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      if (next_ >= answers_.size()) return;
+      std::optional<QString> answer = answers_[next_++];
+      if (answer) {
+        dialog->selectFile(*answer);
         static_cast<QDialog*>(dialog)->accept();
       } else {
         dialog->reject();
       }
-    });
-  };
-  answer(std::nullopt);
+    }
+  }
+  QTimer timer_;
+  std::vector<std::optional<QString>> answers_;
+  size_t next_ = 0;
+};
+
+TEST(QtDesktopTest, SaveDialogKeepsItsValueAcrossCancel) {
+  MainWindow window;
+  QtDesktop desktop(window);
+  window.ShowAtPlace();
+  DialogAnswerer answerer({std::nullopt, Q("/tmp/视频采集"), std::nullopt,
+                           Q("/no-such-folder-here/视频采集"), std::nullopt});
   EXPECT_EQ(LocalToUtf8(desktop.AskSaveFileName()), "视频采集");
-  answer(Q("/tmp/视频采集"));
   EXPECT_EQ(LocalToUtf8(desktop.AskSaveFileName()), "/tmp/视频采集");
-  answer(std::nullopt);
   EXPECT_EQ(LocalToUtf8(desktop.AskSaveFileName()), "/tmp/视频采集");
+  // A folder that does not exist is refused; the dialog stays open until cancelled.
+  EXPECT_EQ(LocalToUtf8(desktop.AskSaveFileName()), "/tmp/视频采集");
+  ASSERT_EQ(answerer.messages.size(), 1u);
+  EXPECT_TRUE(answerer.messages[0].contains(Q("/no-such-folder-here")));
 }
 
 TEST(QtDesktopTest, MessageBoxBlocksOnlyTheCallingWorker) {
