@@ -4,6 +4,9 @@
 // Every text field is a LockedText: a read gets a whole copy and a write replaces the whole
 // text under the field's own lock, so no value is ever seen half-written (the save folder
 // may change from the window thread during a collection). Counters are atomic.
+//
+// The JSON document the lookup and listing parse into is not here: it belongs to the
+// workflow that uses it, one worker at a time.
 
 #include <atomic>
 #include <memory>

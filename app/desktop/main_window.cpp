@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTimer>
 #include <QTreeView>
 
 #include "app/desktop/desktop.h"
@@ -134,6 +135,11 @@ void MainWindow::SetCloseHandler(std::function<void()> handler) { onClose_ = std
 void MainWindow::ShowAtPlace() {
   show();
   FitOuterFrame();
+  // A window manager tells the frame some time after the window is shown: fit once more
+  // when it has, unless the frame was already right.
+  QTimer::singleShot(300, this, [this] {
+    if (frameGeometry() != QRect(kLeft, kTop, kOuterWidth, kOuterHeight)) FitOuterFrame();
+  });
 }
 
 void MainWindow::FitOuterFrame() {

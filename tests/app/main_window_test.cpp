@@ -218,13 +218,23 @@ class DialogAnswerer {
       box->accept();
     } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
       if (next_ >= answers_.size()) return;
-      std::optional<QString> answer = answers_[next_++];
-      if (answer) {
-        dialog->selectFile(*answer);
-        static_cast<QDialog*>(dialog)->accept();
-      } else {
+      const std::optional<QString>& answer = answers_[next_];
+      if (!answer) {
+        ++next_;
         dialog->reject();
+        return;
       }
+      // The dialog loads its folder in the background and may select its preset again
+      // when that ends: confirm only once the answer is what the dialog holds.
+      // The answer is typed into the file-name field, as a user would.
+      if (dialog->selectedFiles().value(0) != *answer) {
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+          edit->setText(*answer);
+        }
+        return;
+      }
+      ++next_;
+      static_cast<QDialog*>(dialog)->accept();
     }
   }
   QTimer timer_;
