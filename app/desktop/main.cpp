@@ -1,11 +1,25 @@
 #include <QApplication>
-#include <QWidget>
+
+#include "app/collector_state.h"
+#include "app/desktop/main_window.h"
+#include "app/desktop/qt_desktop.h"
+#include "app/file_system.h"
+#include "app/startup.h"
+#include "app/worker_threads.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QWidget window;
-  window.setWindowTitle(QString::fromUtf8("Trawlixv1.0"));
-  window.setGeometry(50, 50, 508, 605);
-  window.show();
-  return app.exec();
+  QApplication application(argc, argv);
+  CollectorState& state = InitGlobals(ProgramDirectory());
+
+  MainWindow window;
+  QtDesktop desktop(window);
+  window.SetSaveFolderHandler([&] { ChooseSaveFolder(state, desktop); });
+  window.SetConfigHandler([&] { ShowConfigLocation(state, desktop); });
+  // Workers may still run and use the shared state: the process ends here, at once, and
+  // leaves the state to the system. Every file write is atomic, so nothing is left torn.
+  window.SetCloseHandler([] { EndProcess(0); });
+
+  window.ShowAtPlace();
+  StartStartupWorker(state, desktop);
+  return application.exec();
 }
