@@ -1,0 +1,376 @@
+#include "json/json_parse.h"
+
+#include <rapidjson/error/en.h>
+#include <rapidjson/reader.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "json/json_codec.h"
+
+namespace jsontree {
+
+namespace {
+
+constexpr unsigned kReadFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
+                                rapidjson::kParseNumbersAsStringsFlag |
+                                rapidjson::kParseFullPrecisionFlag;
+
+// A number that the reader would refuse as too big, replaced in the text before a second
+// reading by a harmless number of the same length, with the value it really stands for.
+struct PatchedNumber {
+  size_t offset;
+  double value;
+};
+
+// Builds the tree from the reader's events. Pending members and elements wait on one
+// stack; a container is laid out in the arena when it ends.
+class TreeBuilder {
+ public:
+  TreeBuilder(Arena& arena, const char* base, const std::vector<PatchedNumber>& patched)
+      : arena_(arena), base_(base), patched_(patched) {}
+
+  Value root;
+
+  bool Null() { return Put(Value::Null()); }
+  bool Bool(bool b) { return Put(Value::Bool(b)); }
+  bool Int(int i) { return Put(Value::Number(i)); }
+  bool Uint(unsigned i) { return Put(Value::Number(i)); }
+  bool Int64(int64_t i) { return Put(Value::Number(static_cast<double>(i))); }
+  bool Uint64(uint64_t i) { return Put(Value::Number(static_cast<double>(i))); }
+  bool Double(double d) { return Put(Value::Number(d)); }
+  bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
+    size_t offset = static_cast<size_t>(s - base_);
+    while (nextPatch_ < patched_.size() && patched_[nextPatch_].offset < offset) ++nextPatch_;
+    if (nextPatch_ < patched_.size() && patched_[nextPatch_].offset == offset)
+      return Put(Value::Number(patched_[nextPatch_].value));
+    return Put(Value::Number(NumberFromText({s, n})));
+  }
+  bool String(const char* s, rapidjson::SizeType n, bool copy) {
+    return Put(Value::String(copy ? arena_.CopyText({s, n}) : s, n));
+  }
+  bool StartObject() {
+    frames_.push_back({true, pending_.size()});
+    return true;
+  }
+  bool Key(const char* s, rapidjson::SizeType n, bool copy) {
+    pending_.push_back(Member{copy ? arena_.CopyText({s, n}) : s, n, Value()});
+    return true;
+  }
+  bool EndObject(rapidjson::SizeType) {
+    size_t start = frames_.back().start;
+    frames_.pop_back();
+    size_t n = RemoveDuplicates(start);
+    Value v = Value::EmptyObject();
+    if (n) {
+      v.members = arena_.AllocateArray<Member>(n);
+      std::memcpy(static_cast<void*>(v.members), pending_.data() + start, n * sizeof(Member));
+    }
+    v.size = v.capacity = static_cast<uint32_t>(n);
+    pending_.resize(start);
+    return Put(v);
+  }
+  bool StartArray() {
+    frames_.push_back({false, pending_.size()});
+    return true;
+  }
+  bool EndArray(rapidjson::SizeType) {
+    size_t start = frames_.back().start;
+    frames_.pop_back();
+    size_t n = pending_.size() - start;
+    Value v = Value::EmptyArray();
+    if (n) {
+      v.elements = arena_.AllocateArray<Value>(n);
+      for (size_t i = 0; i < n; ++i) v.elements[i] = pending_[start + i].value;
+    }
+    v.size = v.capacity = static_cast<uint32_t>(n);
+    pending_.resize(start);
+    return Put(v);
+  }
+
+ private:
+  struct Frame {
+    bool object;
+    size_t start;
+  };
+
+  bool Put(const Value& v) {
+    if (frames_.empty()) {
+      root = v;
+    } else if (frames_.back().object) {
+      pending_.back().value = v;  // Key() has pushed the member
+    } else {
+      pending_.push_back(Member{nullptr, 0, v});
+    }
+    return true;
+  }
+
+  static bool SameName(const Member& a, const Member& b) {
+    return a.nameSize == b.nameSize && std::memcmp(a.name, b.name, a.nameSize) == 0;
+  }
+
+  // As JavaScript does: a repeated name keeps the place of its first appearance and the
+  // value of its last. Returns the number of members left from `start` on.
+  size_t RemoveDuplicates(size_t start) {
+    size_t n = pending_.size() - start;
+    Member* m = pending_.data() + start;
+    if (n < 2) return n;
+    bool any = false;
+    std::vector<bool>& drop = drop_;
+    drop.assign(n, false);
+    if (n <= 16) {
+      for (size_t j = 1; j < n; ++j)
+        for (size_t i = 0; i < j; ++i)
+          if (!drop[i] && SameName(m[i], m[j])) {
+            m[i].value = m[j].value;
+            drop[j] = any = true;
+            break;
+          }
+    } else {
+      size_t buckets = 32;
+      while (buckets < n * 2) buckets *= 2;
+      table_.assign(buckets, UINT32_MAX);
+      for (size_t j = 0; j < n; ++j) {
+        uint64_t h = 1469598103934665603ULL;
+        for (uint32_t k = 0; k < m[j].nameSize; ++k)
+          h = (h ^ static_cast<unsigned char>(m[j].name[k])) * 1099511628211ULL;
+        size_t b = h & (buckets - 1);
+        while (true) {
+          uint32_t i = table_[b];
+          if (i == UINT32_MAX) {
+            table_[b] = static_cast<uint32_t>(j);
+            break;
+          }
+          if (SameName(m[i], m[j])) {
+            m[i].value = m[j].value;
+            drop[j] = any = true;
+            break;
+          }
+          b = (b + 1) & (buckets - 1);
+        }
+      }
+    }
+    if (!any) return n;
+    size_t kept = 0;
+    for (size_t j = 0; j < n; ++j)
+      if (!drop[j]) m[kept++] = m[j];
+    pending_.resize(start + kept);
+    return kept;
+  }
+
+  Arena& arena_;
+  const char* base_;
+  const std::vector<PatchedNumber>& patched_;
+  size_t nextPatch_ = 0;
+  std::vector<Member> pending_;
+  std::vector<Frame> frames_;
+  std::vector<bool> drop_;
+  std::vector<uint32_t> table_;
+};
+
+bool IsHex(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+unsigned Hex4(const char* p) {
+  unsigned v = 0;
+  for (int i = 0; i < 4; ++i) {
+    char c = p[i];
+    v = v * 16 + (c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+  }
+  return v;
+}
+
+bool IsSurrogateEscape(const char* p, const char* end, unsigned lo, unsigned hi) {
+  if (end - p < 6 || p[0] != '\\' || p[1] != 'u') return false;
+  for (int i = 2; i < 6; ++i)
+    if (!IsHex(p[i])) return false;
+  unsigned v = Hex4(p + 2);
+  return v >= lo && v <= hi;
+}
+
+// Rewrites, without changing the length, what JavaScript accepts but the reader refuses:
+// a lone surrogate escape becomes \ufdd0 (a character the local code page lacks, as the
+// surrogate is), a number too big for the reader becomes 0.000... and its real value is
+// kept aside.
+void PatchForReader(std::string& s, std::vector<PatchedNumber>& patched) {
+  char* p = s.data();
+  char* end = p + s.size();
+  bool inString = false;
+  while (p < end) {
+    char c = *p;
+    if (inString) {
+      if (c == '"') {
+        inString = false;
+        ++p;
+      } else if (c == '\\' && p + 1 < end) {
+        if (IsSurrogateEscape(p, end, 0xD800, 0xDBFF) &&
+            IsSurrogateEscape(p + 6, end, 0xDC00, 0xDFFF)) {
+          p += 12;
+        } else if (IsSurrogateEscape(p, end, 0xD800, 0xDFFF)) {
+          std::memcpy(p + 2, "fdd0", 4);
+          p += 6;
+        } else {
+          p += 2;
+        }
+      } else {
+        ++p;
+      }
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+      ++p;
+      continue;
+    }
+    if (c == '-' || (c >= '0' && c <= '9')) {
+      char* start = p;
+      while (p < end && ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.' ||
+                         *p == 'e' || *p == 'E'))
+        ++p;
+      std::string_view number(start, p - start);
+      size_t digits = 0;
+      size_t e = number.find_first_of("eE");
+      for (size_t i = 0; i < std::min(e, number.size()); ++i)
+        if (number[i] >= '0' && number[i] <= '9') ++digits;
+      bool bigExponent = false;
+      if (e != std::string_view::npos && e + 1 < number.size() && number[e + 1] != '-') {
+        long long x = 0;
+        for (size_t i = e + 1; i < number.size(); ++i)
+          if (number[i] >= '0' && number[i] <= '9') x = std::min(x * 10 + (number[i] - '0'), 100000LL);
+        bigExponent = x > 280;
+      }
+      size_t signs = start[0] == '-' ? 1 : 0;
+      if ((bigExponent || digits > 280) && number.size() >= signs + 3) {
+        patched.push_back({static_cast<size_t>(start - s.data()), NumberFromText(number)});
+        char* q = start + signs;
+        *q++ = '0';
+        *q++ = '.';
+        while (q < p) *q++ = '0';
+      }
+      continue;
+    }
+    ++p;
+  }
+}
+
+void Locate(std::string_view text, size_t offset, ParseFailure& failure) {
+  if (offset > text.size()) offset = text.size();
+  int line = 1;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < offset; ++i)
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  int column = 1;
+  for (size_t i = lineStart; i < offset; ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+  failure.line = line;
+  failure.column = column;
+}
+
+bool ReadInto(Arena& arena, char* text, const std::vector<PatchedNumber>& patched, Value& out,
+              rapidjson::ParseResult& result) {
+  TreeBuilder builder(arena, text, patched);
+  rapidjson::Reader reader;
+  rapidjson::InsituStringStream stream(text);
+  result = reader.Parse<kReadFlags>(stream, builder);
+  if (result.IsError()) return false;
+  out = builder.root;
+  return true;
+}
+
+}  // namespace
+
+double NumberFromText(std::string_view text) {
+  // Short integers, the common case, are exact without a general conversion.
+  bool minus = !text.empty() && text[0] == '-';
+  std::string_view digits = text.substr(minus ? 1 : 0);
+  if (!digits.empty() && digits.size() <= 15) {
+    uint64_t v = 0;
+    bool plain = true;
+    for (char c : digits) {
+      if (c < '0' || c > '9') {
+        plain = false;
+        break;
+      }
+      v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (plain) {
+      double d = static_cast<double>(v);
+      return minus ? -d : d;
+    }
+  }
+  double d = 0;
+  auto r = std::from_chars(text.data(), text.data() + text.size(), d);
+  if (r.ec == std::errc()) return d;
+  if (r.ec != std::errc::result_out_of_range) return std::numeric_limits<double>::quiet_NaN();
+  // Overflow or underflow: the decimal exponent of the first significant digit decides.
+  long long magnitude = 0;
+  bool seenNonZero = false;
+  bool afterPoint = false;
+  size_t i = minus ? 1 : 0;
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+    char c = text[i];
+    if (c == '.') {
+      afterPoint = true;
+    } else if (!seenNonZero) {
+      if (c != '0') {
+        seenNonZero = true;
+        if (!afterPoint) magnitude = 1;
+      } else if (afterPoint) {
+        --magnitude;
+      }
+    } else if (!afterPoint) {
+      magnitude = std::min(magnitude + 1, 1000000000LL);
+    }
+  }
+  if (i < text.size()) {
+    bool expMinus = i + 1 < text.size() && text[i + 1] == '-';
+    long long x = 0;
+    for (size_t k = i + 1; k < text.size(); ++k)
+      if (text[k] >= '0' && text[k] <= '9') x = std::min(x * 10 + (text[k] - '0'), 1000000000LL);
+    magnitude += expMinus ? -x : x;
+  }
+  double result = seenNonZero && magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  return minus ? -result : result;
+}
+
+bool ParseGbkJson(Arena& arena, std::string_view gbk, Value& out, ParseFailure* failure) {
+  if (std::memchr(gbk.data(), '\0', gbk.size()) != nullptr) {
+    if (failure) {
+      failure->description = "The text holds a NUL character.";
+      std::string utf8 = JsonUtf8FromGbk(gbk.substr(0, gbk.find('\0')));
+      Locate(utf8, utf8.size(), *failure);
+    }
+    return false;
+  }
+  static const std::vector<PatchedNumber> kNone;
+  char* text = arena.Adopt(JsonUtf8FromGbk(gbk));
+  rapidjson::ParseResult result;
+  if (ReadInto(arena, text, kNone, out, result)) return true;
+
+  rapidjson::ParseErrorCode code = result.Code();
+  std::string clean = JsonUtf8FromGbk(gbk);  // the first reading wrote over its text
+  if (code == rapidjson::kParseErrorStringUnicodeSurrogateInvalid ||
+      code == rapidjson::kParseErrorNumberTooBig) {
+    std::vector<PatchedNumber> patched;
+    std::string fixed = clean;
+    PatchForReader(fixed, patched);
+    char* second = arena.Adopt(std::move(fixed));
+    if (ReadInto(arena, second, patched, out, result)) return true;
+    code = result.Code();
+  }
+  if (failure) {
+    failure->description = rapidjson::GetParseError_En(code);
+    Locate(clean, result.Offset(), *failure);
+  }
+  return false;
+}
+
+}  // namespace jsontree
