@@ -105,7 +105,7 @@ FakeAuthor MakeFakeAuthor(int seed, const std::string& nickname, int count, size
   static const char* const openings[] = {
       "今天去海边玩了\U0001F30A", "周末的小日常", "第一次尝试做蛋糕\U0001F382",
       "下班路上的晚霞太美了", "猫咪又在捣乱\U0001F431", "新学的舞蹈 跟着节奏一起来",
-      "家乡的味道", "雨天适合听歌 \u2614", "健身打卡第30天\U0001F4AA", "城市夜景 灯火阑珊"};
+      "家乡的味道", "雨天适合听歌 ★", "健身打卡第30天\U0001F4AA", "城市夜景 灯火阑珊"};
   static const char* const tags[] = {"#日常", "#vlog", "#旅行", "#美食", "#生活记录",
                                      "#宠物", "#舞蹈", "#风景"};
   FakeAuthor author;
