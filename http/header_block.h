@@ -1,0 +1,21 @@
+#pragma once
+// The header block: header lines (name, colon, value) joined by CR LF, without a CR LF
+// after the last line. Lines keep their order; a name may occur more than once.
+
+#include <string_view>
+
+#include "common/text_types.h"
+
+// Drops every line without a colon and capitalises the first letter of each "-"-separated
+// piece of the header name; the rest of each line is kept byte for byte.
+Text NormalizeHeaders(std::string_view block);
+
+// The text with its first byte upper-cased when that byte is an ASCII lower-case letter.
+Text CapitalizeFirst(std::string_view text);
+
+// The trimmed text after the first colon; empty without a colon. Knows nothing of lines.
+Text ValueAfterColon(std::string_view text);
+
+// The presence test: `name` followed by a colon occurs anywhere in the block, ASCII case
+// ignored (the colon keeps "Accept" from matching "Accept-Language").
+bool HasHeader(std::string_view block, std::string_view name);
