@@ -355,7 +355,7 @@ FakeDouyinService::FakeDouyinService() : impl_(std::make_unique<Impl>()) {
   if (!s.server.is_valid()) throw std::runtime_error("fake service: TLS setup failed");
   // Downloads run in parallel and idle keep-alive connections hold a thread each.
   s.server.new_task_queue = [] { return new httplib::ThreadPool(64); };
-  s.server.set_keep_alive_timeout(2);
+  s.server.set_keep_alive_timeout(1);
   s.server.Get(".*", [&s](const httplib::Request& req, httplib::Response& res) { s.Handle(req, res); });
   s.port = s.server.bind_to_any_port("127.0.0.1");
   if (s.port <= 0) throw std::runtime_error("fake service: cannot bind");

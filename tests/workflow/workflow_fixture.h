@@ -17,6 +17,7 @@
 #include "app/memory_desktop.h"
 #include "app/profile_file.h"
 #include "app/workflow.h"
+#include "http/curl_session.h"
 #include "tests/support/fake_douyin_service.h"
 #include "tests/support/scratch_folder.h"
 
@@ -30,6 +31,7 @@ class WorkflowFixture : public ::testing::Test {
     download.connectTimeoutMilliseconds = 2000;
     download.stallTimeoutSeconds = 1;
     download.trustedCertificatePem = service.CertificatePem();
+    SetCurlTimeouts({std::chrono::milliseconds(2000), std::chrono::seconds(1)});
     NewRun();
   }
 
