@@ -9,8 +9,11 @@ void RunNoticeWorker(const WorkflowPtr& workflow, const Text& text, bool autoHid
   Workflow& w = *workflow;
   std::unique_lock lock(w.noticeMutex);
   w.noticeTurn.wait(lock, [&] { return w.noticesShown == turn; });
-  ScreenSize screen = w.desktop->PrimaryScreenSize();
+  // The desktop may wait for the window thread; nobody else needs the lock meanwhile.
+  lock.unlock();
+  const ScreenSize screen = w.desktop->PrimaryScreenSize();
   w.desktop->PopUpNotice(text, screen.width / 2, screen.height / 2, autoHide);
+  lock.lock();
   ++w.noticesShown;
   w.noticeTurn.notify_all();
 }
