@@ -356,6 +356,9 @@ FakeDouyinService::FakeDouyinService() : impl_(std::make_unique<Impl>()) {
   // Downloads run in parallel and idle keep-alive connections hold a thread each.
   s.server.new_task_queue = [] { return new httplib::ThreadPool(64); };
   s.server.set_keep_alive_timeout(1);
+  // Head and body go out in separate writes: without this, each answer waits for the
+  // client's delayed acknowledgement (40 ms), which no real service makes a client wait.
+  s.server.set_tcp_nodelay(true);
   s.server.Get(".*", [&s](const httplib::Request& req, httplib::Response& res) { s.Handle(req, res); });
   s.port = s.server.bind_to_any_port("127.0.0.1");
   if (s.port <= 0) throw std::runtime_error("fake service: cannot bind");
