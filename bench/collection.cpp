@@ -82,13 +82,11 @@ void HundredWorksOfOneMegabyte(benchmark::State& bench) { Collection(bench, 100,
 void FiftyWorksOfFiftyMegabytes(benchmark::State& bench) { Collection(bench, 50, 50u << 20); }
 // The same hundred works without the pauses: the work of a collection beyond its pacing.
 void HundredWorksWithoutPauses(benchmark::State& bench) { Collection(bench, 100, 1 << 20, 0); }
-void HundredTinyWorks(benchmark::State& bench) { Collection(bench, 100, 1 << 10); }
-void HundredTinyNoPause(benchmark::State& bench) { Collection(bench, 100, 1 << 10, 0); }
-BENCHMARK(HundredTinyNoPause)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(HundredTinyWorks)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
-BENCHMARK(HundredWorksOfOneMegabyte)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
-BENCHMARK(HundredWorksWithoutPauses)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(HundredWorksOfOneMegabyte)
+    ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(HundredWorksWithoutPauses)
+    ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(FiftyWorksOfFiftyMegabytes)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
