@@ -77,12 +77,20 @@ TEST_F(LinkIntakeTest, UnrecognisedLinkShowsTheMessageAndLooksUpThePreviousWork)
   EXPECT_EQ(desktop->RowCount(), 10);
 }
 
-TEST_F(LinkIntakeTest, ShortLinkWhoseAnswerNamesNoWork) {
-  service.Fail({FakeRoute::ShortLink, FakeFault::EmptyBody, "", -1});
-  Collect(service.ShortLink(author.works[0].awemeId));
-  EXPECT_EQ(DetailTargets().back(), "/aweme/v1/web/aweme/detail/?aweme_id=");
-  EXPECT_EQ(desktop->RowCount(), 0);
-  EXPECT_TRUE(desktop->CollectEnabled());
+TEST_F(LinkIntakeTest, ShortLinksThatNameNoWork) {
+  const std::string shortLink = service.ShortLink(author.works[0].awemeId);
+  // A redirect without the share page; a share text whose words, spaces removed, make the
+  // whole text an address that reaches nothing.
+  service.Fail({FakeRoute::ShortLink, FakeFault::EmptyBody, "", 1});
+  const std::string texts[] = {shortLink, "7.43 复制打开抖音，看看【小李的作品】 " + shortLink + " 01/10 T@Y.zM"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    Collect(text);
+    EXPECT_EQ(DetailTargets().back(), "/aweme/v1/web/aweme/detail/?aweme_id=");
+    EXPECT_EQ(desktop->RowCount(), 0);
+    EXPECT_TRUE(desktop->CollectEnabled());
+  }
+  EXPECT_EQ(service.CountRequests(FakeRoute::ShortLink), 1);
 }
 
 TEST_F(LinkIntakeTest, AuthorFolderIsMadeOnceAndKept) {
