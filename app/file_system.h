@@ -2,7 +2,9 @@
 // File and folder facilities of the workflow. Paths are GBK texts; they become UTF-8 file
 // names at the call. Failures are values: false, -1 or empty bytes.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "common/text_types.h"
@@ -29,6 +31,29 @@ bool CreateFolder(const Text& path);
 // in progress in this process.
 bool WriteWholeFile(const Text& path, std::string_view bytes);
 bool WriteWholeFile(const Text& path, const Bytes& bytes);
+
+// Removes what writes of path cut short by an earlier end of the process left beside it
+// (temporary and replaced copies whose writing process is gone).
+void RemoveWriteLeftovers(const Text& path);
+
+// One version of a file: a file changed or replaced since gives another stamp.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = -1;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at path; false when there is none.
+bool StampOf(const Text& path, FileStamp& stamp);
+
+// WriteWholeFile that also gives the stamp of the file it put in place.
+bool WriteWholeFile(const Text& path, std::string_view bytes, FileStamp& written);
+
+// Up to length bytes of the file from offset; false when it cannot be read.
+bool ReadFilePart(const Text& path, std::int64_t offset, std::size_t length,
+                  std::string& part);
 
 // The whole content of the file; false when it cannot be read.
 bool ReadWholeFile(const Text& path, std::string& content);

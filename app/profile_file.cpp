@@ -1,5 +1,6 @@
 #include "app/profile_file.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_set>
 
@@ -56,11 +57,24 @@ std::string FoldName(std::string_view s) {
   return out;
 }
 
-// A text going into one line: CR and LF become spaces so it cannot split the line.
+// A text going into one line: CR and LF become spaces so it cannot split the line, and a
+// lead byte left without its trail at the end becomes "?" so it cannot swallow the "]" or
+// "=" written after it.
 Text OneLine(std::string_view s) {
   Text out(s);
-  for (char& c : out) {
-    if (c == '\r' || c == '\n') c = ' ';
+  for (size_t i = 0; i < out.size(); ++i) {
+    char& c = out[i];
+    if (c == '\r' || c == '\n') {
+      c = ' ';
+    } else if (IsLeadByte(static_cast<unsigned char>(c))) {
+      if (i + 1 == out.size()) {
+        c = '?';
+      } else if (out[i + 1] == '\r' || out[i + 1] == '\n') {
+        c = '?';  // the break becomes a space on the next step
+      } else {
+        ++i;
+      }
+    }
   }
   return out;
 }
@@ -140,6 +154,37 @@ bool ReadProfile(const Text& path, std::string& content) {
   return ReadWholeFile(path, content);
 }
 
+// The text of the file as the last write left it. A record write reads the whole database
+// just to add one line; while nobody else has touched the file since, the text in memory
+// is the file, and the read is skipped. Guarded by ProfileLock.
+struct LastWritten {
+  Text path;
+  FileStamp stamp;
+  std::string content;
+};
+
+LastWritten& Cache() {
+  static LastWritten cache;
+  return cache;
+}
+
+// Whether the file still is the cached text: same stamp, and the same bytes at both ends
+// (which also catches a rewrite of the same size within one tick of the file clock).
+bool CacheHolds(const LastWritten& cache, const Text& path, const FileStamp& stamp) {
+  if (cache.path != path || !(cache.stamp == stamp)) return false;
+  const std::string& text = cache.content;
+  constexpr size_t kEnd = 4096;
+  std::string part;
+  size_t head = std::min(kEnd, text.size());
+  if (!ReadFilePart(path, 0, head, part) || part.compare(0, head, text, 0, head) != 0) {
+    return false;
+  }
+  size_t tail = std::min(kEnd, text.size());
+  size_t from = text.size() - tail;
+  return ReadFilePart(path, static_cast<std::int64_t>(from), tail, part) &&
+         part.compare(0, tail, text, from, tail) == 0 && part.size() == tail;
+}
+
 }  // namespace
 
 Text ReadProfileValue(const Text& path, std::string_view section, std::string_view key) {
@@ -168,19 +213,27 @@ bool WriteProfileValue(const Text& path, std::string_view section, std::string_v
                        std::string_view value) {
   if (path.empty()) return false;
   std::lock_guard lock(ProfileLock());
+  LastWritten& cache = Cache();
   std::string content;
-  if (!ReadProfile(path, content)) {
+  FileStamp stamp;
+  bool exists = StampOf(path, stamp);
+  if (exists && CacheHolds(cache, path, stamp)) {
+    content.swap(cache.content);
+  } else if (!ReadProfile(path, content)) {
     // A missing file is created; one that exists but cannot be read is left alone.
-    if (PathExists(path)) return false;
+    if (exists || PathExists(path)) return false;
     content.clear();
   }
+  cache.path.clear();
+  cache.content.clear();
+
   Text wantedSection = CleanName(section);
   Text wantedKey = CleanName(key);
   Text cleanValue = OneLine(value);
 
   bool inSection = false;
   bool sectionFound = false;
-  size_t insertAt = 0;           // end of the section's last non-blank line
+  size_t insertAt = 0;            // end of the section's last non-blank line
   bool insertNeedsBreak = false;  // that line has no line ending (end of file)
   Line keyLine;
   bool keyFound = false;
@@ -196,41 +249,42 @@ bool WriteProfileValue(const Text& path, std::string_view section, std::string_v
     }
     if (inSection && !line.blank) {
       insertAt = line.end;
-      insertNeedsBreak = line.end == line.contentEnd;
+      insertNeedsBreak = content[line.end - 1] != '\n';
     }
     return true;
   });
 
-  std::string out;
-  out.reserve(content.size() + wantedSection.size() + wantedKey.size() + cleanValue.size() +
-              16);
+  // The change is spliced into the text in place: the rest of the file is not copied.
+  std::string entry;
   if (keyFound) {
-    // Replace the entry's text in place, keeping the stored key and the line's ending.
-    out.append(content, 0, keyLine.start);
-    out.append(keyLine.name);
-    out.push_back('=');
-    out.append(cleanValue);
-    out.append(content, keyLine.contentEnd, std::string::npos);
+    // Replace the entry's text, keeping the stored key and the line's ending.
+    entry.append(keyLine.name);
+    entry.push_back('=');
+    entry.append(cleanValue);
+    content.replace(keyLine.start, keyLine.contentEnd - keyLine.start, entry);
   } else if (sectionFound) {
-    out.append(content, 0, insertAt);
-    if (insertNeedsBreak) out.append("\r\n");
-    out.append(wantedKey);
-    out.push_back('=');
-    out.append(cleanValue);
-    out.append("\r\n");
-    out.append(content, insertAt, std::string::npos);
+    if (insertNeedsBreak) entry.append("\r\n");
+    entry.append(wantedKey);
+    entry.push_back('=');
+    entry.append(cleanValue);
+    entry.append("\r\n");
+    content.insert(insertAt, entry);
   } else {
-    out = std::move(content);
-    if (!out.empty() && out.back() != '\n') out.append("\r\n");
-    out.push_back('[');
-    out.append(wantedSection);
-    out.append("]\r\n");
-    out.append(wantedKey);
-    out.push_back('=');
-    out.append(cleanValue);
-    out.append("\r\n");
+    if (!content.empty() && content.back() != '\n') entry.append("\r\n");
+    entry.push_back('[');
+    entry.append(wantedSection);
+    entry.append("]\r\n");
+    entry.append(wantedKey);
+    entry.push_back('=');
+    entry.append(cleanValue);
+    entry.append("\r\n");
+    content.append(entry);
   }
-  return WriteWholeFile(path, std::string_view(out));
+  if (!WriteWholeFile(path, std::string_view(content), stamp)) return false;
+  cache.path = path;
+  cache.stamp = stamp;
+  cache.content.swap(content);
+  return true;
 }
 
 std::vector<Text> ListProfileSections(const Text& path) {

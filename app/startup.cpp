@@ -11,6 +11,8 @@ void RunStartup(CollectorState& state, Desktop& desktop) {
   desktop.SetNoticeDisplayTime(kNoticeDisplayMilliseconds);
   CollectionDatabase database = state.Database();
   state.databasePath.Set(database.Path());
+  // An earlier run ended by closing the window may have left a cut-short write behind.
+  RemoveWriteLeftovers(database.Path());
   if (!database.Exists()) {
     // First start: the choice also creates the database file.
     ChooseSaveFolder(state, desktop);

@@ -7,12 +7,11 @@ NoticeBalloon::NoticeBalloon(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                           Qt::WindowDoesNotAcceptFocus) {
   setAttribute(Qt::WA_ShowWithoutActivating);
-  setAutoFillBackground(true);
-  QPalette colours = palette();
-  colours.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));
-  colours.setColor(QPalette::WindowText, Qt::black);
-  setPalette(colours);
-  setStyleSheet(QStringLiteral("NoticeBalloon { border: 1px solid #767676; }"));
+  // A plain QWidget subclass paints its style sheet background only when asked to.
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral(
+      "NoticeBalloon { background: #FFFFE1; border: 1px solid #767676; }"
+      "QLabel { color: black; background: transparent; }"));
 
   label_ = new QLabel(this);
   label_->setTextFormat(Qt::PlainText);

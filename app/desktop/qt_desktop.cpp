@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -110,12 +111,23 @@ void QtDesktop::PopUpNotice(const Text& text, int x, int y, bool autoHide) {
 Text QtDesktop::AskSaveFileName() {
   return Ask(this, [this] {
     QFileDialog dialog(&window_);
+    dialog.setObjectName(QStringLiteral("SaveFolderDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setObjectName(QStringLiteral("SaveFolderDialog"));
     dialog.selectFile(ToQt(saveFileName_));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-      saveFileName_ = FromQt(dialog.selectedFiles().constFirst());
+    // The chosen file's folder must exist: a name in a folder that is not there is
+    // refused and the dialog stays open for another choice.
+    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
+      QString chosen = dialog.selectedFiles().constFirst();
+      if (QFileInfo(chosen).absoluteDir().exists()) {
+        saveFileName_ = FromQt(chosen);
+        break;
+      }
+      QMessageBox refusal(QMessageBox::Warning, dialog.windowTitle(),
+                          QString::fromUtf8("文件夹不存在，请检查路径：\n") +
+                              QFileInfo(chosen).absolutePath(),
+                          QMessageBox::Ok, &dialog);
+      refusal.exec();
     }
     return saveFileName_;
   });
