@@ -1,9 +1,6 @@
 #include "http/http_transport.h"
 
 #include <curl/curl.h>
-#include <sys/mman.h>
-
-#include <cstdint>
 
 #include <algorithm>
 #include <memory>
@@ -82,27 +79,27 @@ int StatusOf(std::string_view head) {
   return status;
 }
 
-// A big body fills fresh memory page by page; with 4 KB pages the faults cost more than
-// the copying. Huge pages for the whole-2-MB stretches inside the buffer cut them 512-fold.
-void AskForHugePages(unsigned char* data, size_t size) {
-  constexpr uintptr_t kHugePage = 2u << 20;
-  if (size < 4 * kHugePage) return;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(kHugePage - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
 // What the callbacks of one hop collect.
 struct HopReceiver {
   Text head;
   bool headDone = false;
   Bytes body;
 
+  // No exception may cross libcurl's C frames: running out of memory ends the transfer
+  // like any other failure.
   static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
-    return static_cast<HopReceiver*>(self)->Header(std::string_view(data, size * count));
+    try {
+      return static_cast<HopReceiver*>(self)->Header(std::string_view(data, size * count));
+    } catch (...) {
+      return 0;
+    }
   }
   static size_t OnBody(char* data, size_t size, size_t count, void* self) {
-    return static_cast<HopReceiver*>(self)->Body(data, size * count);
+    try {
+      return static_cast<HopReceiver*>(self)->Body(data, size * count);
+    } catch (...) {
+      return 0;
+    }
   }
 
   size_t Header(std::string_view line) {
@@ -145,8 +142,9 @@ struct HopReceiver {
     if (handle != nullptr &&
         curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK &&
         length > 0) {
-      body.reserve(static_cast<size_t>(std::min<curl_off_t>(length, kMaxBodyBytes)));
-      AskForHugePages(body.data(), body.capacity());
+      // The announced length is the server's word: reserve up to a bound, grow beyond it.
+      constexpr curl_off_t kMaxReserve = curl_off_t{512} << 20;
+      body.reserve(static_cast<size_t>(std::min(length, kMaxReserve)));
     }
   }
 

@@ -49,12 +49,15 @@ Text ReplaceText(std::string_view text, std::string_view from, std::string_view 
   if (from.empty()) return Text(text);
   Text out;
   size_t done = 0;
+  // Each search starts on the character boundary just after the last match, so it can
+  // scan from there instead of from the beginning: linear, not quadratic, in long texts.
   for (;;) {
-    const int p = FindTextForward(text, from, static_cast<int>(done) + 1, ignoreCase);
+    const int p = FindTextForward(text.substr(done), from, 1, ignoreCase);
     if (p < 1) break;
-    out.append(text.substr(done, p - 1 - done));
+    out.append(text.substr(done, p - 1));
     out.append(to);
-    done = p - 1 + from.size();
+    done += p - 1 + from.size();
+    if (done >= text.size()) break;
   }
   out.append(text.substr(done));
   return out;
@@ -67,13 +70,13 @@ std::vector<Text> SplitText(std::string_view text, std::string_view separator) {
   for (;;) {
     const int p = separator.empty() || done >= text.size()
                       ? -1
-                      : FindTextForward(text, separator, static_cast<int>(done) + 1);
+                      : FindTextForward(text.substr(done), separator);
     if (p < 1) {
       if (done < text.size()) pieces.emplace_back(text.substr(done));
       break;
     }
-    pieces.emplace_back(text.substr(done, p - 1 - done));
-    done = p - 1 + separator.size();
+    pieces.emplace_back(text.substr(done, p - 1));
+    done += p - 1 + separator.size();
   }
   return pieces;
 }

@@ -216,6 +216,17 @@ TEST_F(HttpAccessTest, LongHeadIsReturnedWhole) {
   EXPECT_EQ(returned, "late=1");
 }
 
+TEST(CookiesSetByHeadTest, HeadOfManyCookieLines) {
+  // Splitting must stay linear: a hostile head of many lines must not take minutes.
+  std::string head = "HTTP/1.1 200 OK\r\n";
+  std::string expected;
+  for (int i = 0; i < 50000; ++i) {
+    head += "Set-Cookie: c" + std::to_string(i) + "=v; Path=/\r\n";
+    expected += (i == 0 ? "c" : "; c") + std::to_string(i) + "=v";
+  }
+  EXPECT_EQ(CookiesSetByHead(head + "\r\n"), expected);
+}
+
 TEST_F(HttpAccessTest, StackCookieStoreOnlyWhileCookiesAbsent) {
   plain_.SetResponder([](const std::string& request) {
     if (request.rfind("GET /jar/set ", 0) == 0) {
