@@ -22,8 +22,21 @@ class Converter {
 
   // Converts in..in+n into out (which has room enough). On a character that cannot be
   // converted, writes "?" and steps over what skip() says that character takes.
-  template <typename Skip>
-  void Run(const char* in, size_t n, std::string& out, Skip skip) {
+  // Converts one character alone; empty when it does not convert.
+  std::string One(const char* in, size_t n) {
+    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+    char buf[16];
+    char* src = const_cast<char*>(in);
+    char* dst = buf;
+    size_t srcLeft = n, dstLeft = sizeof buf;
+    if (!ok() || iconv(handle_, &src, &srcLeft, &dst, &dstLeft) == static_cast<size_t>(-1) ||
+        srcLeft != 0)
+      return {};
+    return std::string(buf, dst);
+  }
+
+  template <typename Skip, typename Fallback>
+  void Run(const char* in, size_t n, std::string& out, Skip skip, Fallback fallback) {
     iconv(handle_, nullptr, nullptr, nullptr, nullptr);
     char* src = const_cast<char*>(in);
     size_t srcLeft = n;
@@ -38,8 +51,9 @@ class Converter {
       if (r != static_cast<size_t>(-1)) break;
       if (errno == E2BIG) continue;
       // EILSEQ or EINVAL: one character that does not convert.
-      out.push_back('?');
       size_t step = skip(reinterpret_cast<const unsigned char*>(src), srcLeft);
+      std::string other = fallback(src, step);
+      out.append(other.empty() ? std::string("?") : other);
       src += step;
       srcLeft -= step;
       iconv(handle_, nullptr, nullptr, nullptr, nullptr);
@@ -60,6 +74,31 @@ Converter& ToGbk() {
   return c;
 }
 
+// glibc's CP936 lacks the user-defined areas (AAA1-AFFE, F8A1-FEFE, A140-A7A0) that the
+// platform code page maps to the private use area; GB18030 has the same mapping.
+Converter& FromGb18030() {
+  thread_local Converter c("UTF-8", "GB18030");
+  return c;
+}
+
+Converter& ToGb18030() {
+  thread_local Converter c("GB18030", "UTF-8");
+  return c;
+}
+
+std::string UserDefinedFromGbk(const char* p, size_t n) {
+  if (n != 2) return {};
+  return FromGb18030().One(p, n);
+}
+
+std::string UserDefinedToGbk(const char* p, size_t n) {
+  // Only U+E000-U+F8FF, three UTF-8 bytes EE xx xx or EF 80-A3 xx.
+  unsigned char b = static_cast<unsigned char>(p[0]);
+  if (n != 3 || (b != 0xEE && !(b == 0xEF && static_cast<unsigned char>(p[1]) <= 0xA3))) return {};
+  std::string g = ToGb18030().One(p, n);
+  return g.size() == 2 ? g : std::string();
+}
+
 size_t NextNonAscii(const char* s, size_t from, size_t n) {
   while (from + 8 <= n) {
     uint64_t w;
@@ -71,8 +110,13 @@ size_t NextNonAscii(const char* s, size_t from, size_t n) {
   return from;
 }
 
+// A lead byte takes its trail with it only when that is a trail byte: a broken character
+// never swallows the quote or bracket after it.
 size_t SkipGbk(const unsigned char* p, size_t left) {
-  return (p[0] >= 0x81 && p[0] <= 0xFE && left >= 2) ? 2 : 1;
+  return (p[0] >= 0x81 && p[0] <= 0xFE && left >= 2 && p[1] >= 0x40 && p[1] <= 0xFE &&
+          p[1] != 0x7F)
+             ? 2
+             : 1;
 }
 
 size_t SkipUtf8(const unsigned char* p, size_t left) {
@@ -83,8 +127,9 @@ size_t SkipUtf8(const unsigned char* p, size_t left) {
 }
 
 // Copies ASCII runs directly and hands every non-ASCII run to the converter.
-template <typename Skip>
-std::string Convert(std::string_view in, Converter& conv, Skip skip, size_t reserve) {
+template <typename Skip, typename Fallback>
+std::string Convert(std::string_view in, Converter& conv, Skip skip, Fallback fallback,
+                    size_t reserve) {
   std::string out;
   size_t n = in.size();
   size_t first = NextNonAscii(in.data(), 0, n);
@@ -109,7 +154,7 @@ std::string Convert(std::string_view in, Converter& conv, Skip skip, size_t rese
         i += skip(reinterpret_cast<const unsigned char*>(in.data() + i), end - i);
       }
     } else {
-      conv.Run(in.data() + pos, end - pos, out, skip);
+      conv.Run(in.data() + pos, end - pos, out, skip, fallback);
     }
     pos = end;
   }
@@ -119,9 +164,9 @@ std::string Convert(std::string_view in, Converter& conv, Skip skip, size_t rese
 }  // namespace
 
 std::string JsonUtf8FromGbk(std::string_view gbk) {
-  return Convert(gbk, FromGbk(), SkipGbk, gbk.size() + gbk.size() / 2 + 16);
+  return Convert(gbk, FromGbk(), SkipGbk, UserDefinedFromGbk, gbk.size() + gbk.size() / 2 + 16);
 }
 
 std::string JsonGbkFromUtf8(std::string_view utf8) {
-  return Convert(utf8, ToGbk(), SkipUtf8, utf8.size() + 16);
+  return Convert(utf8, ToGbk(), SkipUtf8, UserDefinedToGbk, utf8.size() + 16);
 }

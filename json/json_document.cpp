@@ -1,8 +1,7 @@
 #include "json/json_document.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <cstring>
 
 #include "json/json_codec.h"
 #include "json/json_parse.h"
@@ -181,14 +180,18 @@ bool JsonDocument::Parse(std::string_view text, bool noEval, ScriptError* error)
       error->Number = kSyntaxError;
       error->Source = "JSON";
       error->Description = "The document is empty.";
-      error->Line = 1;
-      error->Column = static_cast<int32_t>(text.size()) + 1;
+      size_t lastBreak = text.rfind('\n');
+      error->Line = 1 + static_cast<int32_t>(std::count(text.begin(), text.end(), '\n'));
+      error->Column = 1 + static_cast<int32_t>(lastBreak == std::string_view::npos
+                                                   ? text.size()
+                                                   : text.size() - lastBreak - 1);
     }
     return false;
   }
   ParseFailure failure;
   Value parsed;
   if (!ParseGbkJson(s.arena, text, parsed, error ? &failure : nullptr)) {
+    s.arena.Clear();  // nothing of a failed reading stays in memory
     s.root = Value::Null();
     if (error) {
       error->Number = kSyntaxError;
@@ -344,10 +347,20 @@ Text JsonDocument::GetElementText(int32_t index, std::string_view path, bool asJ
 
 namespace {
 
+// JSON text given to an edit. It is read aside and copied in only when it is JSON, so a
+// failed edit leaves nothing behind in the document.
+bool ParseCode(Arena& arena, std::string_view text, Value& out) {
+  Arena scratch;
+  Value v;
+  if (!ParseGbkJson(scratch, text, v, nullptr)) return false;
+  out = DeepCopy(arena, v);
+  return true;
+}
+
 // The value an editing operation stores: the text itself in the plain form, parsed JSON
 // in the code form. False when the code is not JSON.
 bool ValueToStore(Arena& arena, std::string_view text, bool isCode, Value& out) {
-  if (isCode) return ParseGbkJson(arena, text, out, nullptr);
+  if (isCode) return ParseCode(arena, text, out);
   std::string utf8 = JsonUtf8FromGbk(text);
   out = Value::String(arena.CopyText(utf8), static_cast<uint32_t>(utf8.size()));
   return true;
@@ -363,8 +376,7 @@ bool JsonDocument::SetValue(std::string_view path, std::string_view value, bool 
   if (!r.at.ok) return false;
   Value v;
   if (isCode) {
-    if (!ParseGbkJson(s.arena, value.empty() ? std::string_view("{}") : value, v, nullptr))
-      return false;
+    if (!ParseCode(s.arena, value.empty() ? std::string_view("{}") : value, v)) return false;
     if (Present(r.at.value) && r.at.value->kind == Kind::Object)
       return Extend(s.arena, *r.at.value, v);
   } else {
@@ -390,7 +402,7 @@ bool JsonDocument::SetCode(std::string_view path, std::string_view code) {
   Resolve(s.root, rootName_, path, r, nullptr);
   if (!r.at.ok) return false;
   Value v;
-  if (!IsJsonSpaceOnly(code) && !ParseGbkJson(s.arena, code, v, nullptr)) return false;
+  if (!IsJsonSpaceOnly(code) && !ParseCode(s.arena, code, v)) return false;
   return Assign(s.arena, s.root, r.at, v) != nullptr;
 }
 

@@ -80,10 +80,14 @@ class JsonDocument {
   // The whole document as compact JSON; "null" after a failed parse, "" when undefined.
   Text ToJson() const;
 
+  // Editing operations answer true when they stored what they were given, false when the
+  // path cannot be followed, the value is not JSON or nothing could be stored there.
+  //
   // Plain form stores `value` as a string exactly (a backslash in it is written to JSON
   // single, so a stored escape such as \u0041 reaches the JSON output as it is). Code form:
   // `value` is JSON text ("" counts as {}); on an object it is merged in, anywhere else it
-  // replaces. Editing operations answer true when they changed the document.
+  // replaces. A merge that meets a null member where the value has members stops there,
+  // keeping what it merged so far, and answers false.
   bool SetValue(std::string_view path, std::string_view value, bool isCode = false);
   // Stores the value of the JSON text `code`; the empty code stores undefined.
   bool SetCode(std::string_view path, std::string_view code);
@@ -112,7 +116,8 @@ class JsonDocument {
                   bool isCode = false);
   // Takes element `index` out of an array; a negative index counts from the end.
   bool RemoveElement(int32_t index, std::string_view path = {});
-  // Deletes a member; an array element becomes undefined. The root cannot be removed.
+  // Deletes a member (true also when there was none); an array element becomes undefined.
+  // The root cannot be removed.
   bool Remove(std::string_view path);
   bool SetNumber(std::string_view path, double number);
   // A number as it is, a boolean as 1 or 0, a string holding a decimal number as that

@@ -1,5 +1,11 @@
 #include "json/json_parse.h"
 
+// The reader scans strings and white space 16 bytes at a time where the processor can.
+#if defined(__SSE4_2__)
+#define RAPIDJSON_SSE42
+#elif defined(__SSE2__)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
@@ -7,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -16,6 +23,9 @@ namespace jsontree {
 
 namespace {
 
+// In place: strings are unescaped inside the converted text, which the arena keeps, so
+// nothing is copied. Iterative: nesting depth costs no stack. Numbers as text: they are
+// read as JavaScript reads them (-0 stays -0, 1e400 is Infinity), not as the reader would.
 constexpr unsigned kReadFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
                                 rapidjson::kParseNumbersAsStringsFlag |
                                 rapidjson::kParseFullPrecisionFlag;
@@ -27,8 +37,8 @@ struct PatchedNumber {
   double value;
 };
 
-// Builds the tree from the reader's events. Pending members and elements wait on one
-// stack; a container is laid out in the arena when it ends.
+// Builds the tree from the reader's events. Pending values and member names wait on two
+// stacks; a container is laid out in the arena when it ends.
 class TreeBuilder {
  public:
   TreeBuilder(Arena& arena, const char* base, const std::vector<PatchedNumber>& patched)
@@ -44,68 +54,73 @@ class TreeBuilder {
   bool Uint64(uint64_t i) { return Put(Value::Number(static_cast<double>(i))); }
   bool Double(double d) { return Put(Value::Number(d)); }
   bool RawNumber(const char* s, rapidjson::SizeType n, bool) {
-    size_t offset = static_cast<size_t>(s - base_);
-    while (nextPatch_ < patched_.size() && patched_[nextPatch_].offset < offset) ++nextPatch_;
-    if (nextPatch_ < patched_.size() && patched_[nextPatch_].offset == offset)
-      return Put(Value::Number(patched_[nextPatch_].value));
+    if (!patched_.empty()) {
+      size_t offset = static_cast<size_t>(s - base_);
+      while (nextPatch_ < patched_.size() && patched_[nextPatch_].offset < offset) ++nextPatch_;
+      if (nextPatch_ < patched_.size() && patched_[nextPatch_].offset == offset)
+        return Put(Value::Number(patched_[nextPatch_].value));
+    }
     return Put(Value::Number(NumberFromText({s, n})));
   }
   bool String(const char* s, rapidjson::SizeType n, bool copy) {
     return Put(Value::String(copy ? arena_.CopyText({s, n}) : s, n));
   }
   bool StartObject() {
-    frames_.push_back({true, pending_.size()});
+    frames_.push_back({values_.size(), names_.size()});
     return true;
   }
   bool Key(const char* s, rapidjson::SizeType n, bool copy) {
-    pending_.push_back(Member{copy ? arena_.CopyText({s, n}) : s, n, Value()});
+    names_.push_back({copy ? arena_.CopyText({s, n}) : s, n});
     return true;
   }
   bool EndObject(rapidjson::SizeType) {
-    size_t start = frames_.back().start;
+    Frame f = frames_.back();
     frames_.pop_back();
-    size_t n = RemoveDuplicates(start);
+    size_t n = values_.size() - f.values;
     Value v = Value::EmptyObject();
     if (n) {
       v.members = arena_.AllocateArray<Member>(n);
-      std::memcpy(static_cast<void*>(v.members), pending_.data() + start, n * sizeof(Member));
+      for (size_t i = 0; i < n; ++i)
+        v.members[i] = Member{names_[f.names + i].text, names_[f.names + i].size, values_[f.values + i]};
     }
-    v.size = v.capacity = static_cast<uint32_t>(n);
-    pending_.resize(start);
+    v.size = static_cast<uint32_t>(RemoveDuplicates(v.members, n));
+    values_.resize(f.values);
+    names_.resize(f.names);
     return Put(v);
   }
   bool StartArray() {
-    frames_.push_back({false, pending_.size()});
+    frames_.push_back({values_.size(), names_.size()});
     return true;
   }
   bool EndArray(rapidjson::SizeType) {
-    size_t start = frames_.back().start;
+    size_t start = frames_.back().values;
     frames_.pop_back();
-    size_t n = pending_.size() - start;
+    size_t n = values_.size() - start;
     Value v = Value::EmptyArray();
     if (n) {
       v.elements = arena_.AllocateArray<Value>(n);
-      for (size_t i = 0; i < n; ++i) v.elements[i] = pending_[start + i].value;
+      std::memcpy(static_cast<void*>(v.elements), values_.data() + start, n * sizeof(Value));
     }
-    v.size = v.capacity = static_cast<uint32_t>(n);
-    pending_.resize(start);
+    v.size = static_cast<uint32_t>(n);
+    values_.resize(start);
     return Put(v);
   }
 
  private:
   struct Frame {
-    bool object;
-    size_t start;
+    size_t values;
+    size_t names;
+  };
+  struct Name {
+    const char* text;
+    uint32_t size;
   };
 
   bool Put(const Value& v) {
-    if (frames_.empty()) {
+    if (frames_.empty())
       root = v;
-    } else if (frames_.back().object) {
-      pending_.back().value = v;  // Key() has pushed the member
-    } else {
-      pending_.push_back(Member{nullptr, 0, v});
-    }
+    else
+      values_.push_back(v);
     return true;
   }
 
@@ -114,10 +129,8 @@ class TreeBuilder {
   }
 
   // As JavaScript does: a repeated name keeps the place of its first appearance and the
-  // value of its last. Returns the number of members left from `start` on.
-  size_t RemoveDuplicates(size_t start) {
-    size_t n = pending_.size() - start;
-    Member* m = pending_.data() + start;
+  // value of its last. Returns the number of members left.
+  size_t RemoveDuplicates(Member* m, size_t n) {
     if (n < 2) return n;
     bool any = false;
     std::vector<bool>& drop = drop_;
@@ -158,7 +171,6 @@ class TreeBuilder {
     size_t kept = 0;
     for (size_t j = 0; j < n; ++j)
       if (!drop[j]) m[kept++] = m[j];
-    pending_.resize(start + kept);
     return kept;
   }
 
@@ -166,7 +178,8 @@ class TreeBuilder {
   const char* base_;
   const std::vector<PatchedNumber>& patched_;
   size_t nextPatch_ = 0;
-  std::vector<Member> pending_;
+  std::vector<Value> values_;
+  std::vector<Name> names_;
   std::vector<Frame> frames_;
   std::vector<bool> drop_;
   std::vector<uint32_t> table_;
@@ -274,6 +287,13 @@ void Locate(std::string_view text, size_t offset, ParseFailure& failure) {
   failure.column = column;
 }
 
+// The reader's 16-byte scans may look up to 15 bytes past the text's final NUL; they
+// must find memory of the text there.
+std::string Padded(std::string text) {
+  text.append(16, '\0');
+  return text;
+}
+
 bool ReadInto(Arena& arena, char* text, const std::vector<PatchedNumber>& patched, Value& out,
               rapidjson::ParseResult& result) {
   TreeBuilder builder(arena, text, patched);
@@ -341,7 +361,9 @@ double NumberFromText(std::string_view text) {
   return minus ? -result : result;
 }
 
-bool ParseGbkJson(Arena& arena, std::string_view gbk, Value& out, ParseFailure* failure) {
+namespace {
+
+bool ParseGbkJsonOrThrow(Arena& arena, std::string_view gbk, Value& out, ParseFailure* failure) {
   if (std::memchr(gbk.data(), '\0', gbk.size()) != nullptr) {
     if (failure) {
       failure->description = "The text holds a NUL character.";
@@ -351,18 +373,20 @@ bool ParseGbkJson(Arena& arena, std::string_view gbk, Value& out, ParseFailure* 
     return false;
   }
   static const std::vector<PatchedNumber> kNone;
-  char* text = arena.Adopt(JsonUtf8FromGbk(gbk));
+  char* text = arena.Adopt(Padded(JsonUtf8FromGbk(gbk)));
   rapidjson::ParseResult result;
   if (ReadInto(arena, text, kNone, out, result)) return true;
 
   rapidjson::ParseErrorCode code = result.Code();
+  bool patchable = code == rapidjson::kParseErrorStringUnicodeSurrogateInvalid ||
+                   code == rapidjson::kParseErrorNumberTooBig;
+  if (!patchable && !failure) return false;
   std::string clean = JsonUtf8FromGbk(gbk);  // the first reading wrote over its text
-  if (code == rapidjson::kParseErrorStringUnicodeSurrogateInvalid ||
-      code == rapidjson::kParseErrorNumberTooBig) {
+  if (patchable) {
     std::vector<PatchedNumber> patched;
     std::string fixed = clean;
     PatchForReader(fixed, patched);
-    char* second = arena.Adopt(std::move(fixed));
+    char* second = arena.Adopt(Padded(std::move(fixed)));
     if (ReadInto(arena, second, patched, out, result)) return true;
     code = result.Code();
   }
@@ -371,6 +395,21 @@ bool ParseGbkJson(Arena& arena, std::string_view gbk, Value& out, ParseFailure* 
     Locate(clean, result.Offset(), *failure);
   }
   return false;
+}
+
+}  // namespace
+
+bool ParseGbkJson(Arena& arena, std::string_view gbk, Value& out, ParseFailure* failure) {
+  // An answer too big for the memory at hand fails like any text that does not parse.
+  try {
+    return ParseGbkJsonOrThrow(arena, gbk, out, failure);
+  } catch (const std::bad_alloc&) {
+    if (failure) {
+      failure->description = "Out of memory.";
+      failure->line = failure->column = 0;
+    }
+    return false;
+  }
 }
 
 }  // namespace jsontree

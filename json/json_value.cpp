@@ -1,6 +1,7 @@
 #include "json/json_value.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace jsontree {
@@ -43,15 +44,20 @@ void Arena::Clear() {
 
 namespace {
 
+uint64_t Capacity(const Value& v) {
+  if (v.tight) return v.size;
+  return v.size == 0 ? 0 : std::max<uint64_t>(4, std::bit_ceil(uint64_t{v.size}));
+}
+
 template <typename T>
-void Grow(Arena& arena, T*& items, uint32_t size, uint32_t& capacity, uint32_t need) {
-  if (need <= capacity) return;
-  uint64_t cap = std::max<uint64_t>({need, uint64_t{capacity} * 2, 4});
-  if (cap > UINT32_MAX) cap = UINT32_MAX;
+void Grow(Arena& arena, Value& container, T*& items, uint64_t need) {
+  if (need <= Capacity(container)) return;
+  uint64_t cap = std::max<uint64_t>(4, std::bit_ceil(need));
   T* grown = arena.AllocateArray<T>(cap);
-  if (size) std::memcpy(static_cast<void*>(grown), items, size * sizeof(T));
+  if (container.size)
+    std::memcpy(static_cast<void*>(grown), items, container.size * sizeof(T));
   items = grown;
-  capacity = static_cast<uint32_t>(cap);
+  container.tight = false;
 }
 
 }  // namespace
@@ -62,7 +68,7 @@ void AppendElement(Arena& arena, Value& array, const Value& element) {
 
 void InsertElement(Arena& arena, Value& array, uint32_t at, const Value& element) {
   if (array.size == UINT32_MAX) return;
-  Grow(arena, array.elements, array.size, array.capacity, array.size + 1);
+  Grow(arena, array, array.elements, uint64_t{array.size} + 1);
   if (at > array.size) at = array.size;
   std::memmove(static_cast<void*>(array.elements + at + 1), array.elements + at,
                (array.size - at) * sizeof(Value));
@@ -83,7 +89,7 @@ void SetElementAt(Arena& arena, Value& array, uint32_t at, const Value& element)
     return;
   }
   if (at == UINT32_MAX) return;
-  Grow(arena, array.elements, array.size, array.capacity, at + 1);
+  Grow(arena, array, array.elements, uint64_t{at} + 1);
   for (uint32_t i = array.size; i < at; ++i) array.elements[i] = Value::Undefined();
   array.elements[at] = element;
   array.size = at + 1;
@@ -104,7 +110,7 @@ Value* SetMember(Arena& arena, Value& object, std::string_view name, const Value
     return existing;
   }
   if (object.size == UINT32_MAX) return nullptr;
-  Grow(arena, object.members, object.size, object.capacity, object.size + 1);
+  Grow(arena, object, object.members, uint64_t{object.size} + 1);
   Member& m = object.members[object.size++];
   m.name = arena.CopyText(name);
   m.nameSize = static_cast<uint32_t>(name.size());
@@ -133,12 +139,12 @@ Value DeepCopy(Arena& arena, const Value& root) {
         c.str = arena.CopyText(v.Str());
         break;
       case Kind::Array:
-        c.capacity = v.size;
+        c.tight = true;
         c.elements = v.size ? arena.AllocateArray<Value>(v.size) : nullptr;
         if (v.size) std::memcpy(static_cast<void*>(c.elements), v.elements, v.size * sizeof(Value));
         break;
       case Kind::Object:
-        c.capacity = v.size;
+        c.tight = true;
         c.members = v.size ? arena.AllocateArray<Member>(v.size) : nullptr;
         for (uint32_t i = 0; i < v.size; ++i) {
           c.members[i].name = arena.CopyText(v.members[i].Name());

@@ -21,8 +21,10 @@ struct Member;
 
 struct Value {
   Kind kind = Kind::Undefined;
-  uint32_t size = 0;      // bytes of a string, elements of an array, members of an object
-  uint32_t capacity = 0;  // room of an array or object
+  // An array or object whose storage holds exactly `size` items, as the parser lays them
+  // out. Once it has grown, its storage holds Capacity() items, a power of two.
+  bool tight = true;
+  uint32_t size = 0;  // bytes of a string, elements of an array, members of an object
   union {
     double number;
     const char* str;
@@ -72,6 +74,7 @@ struct Value {
   bool IsNullish() const { return kind == Kind::Undefined || kind == Kind::Null; }
   std::string_view Str() const { return {str, size}; }
 };
+static_assert(sizeof(Value) == 16, "values are kept small: a huge array holds millions");
 
 struct Member {
   const char* name;
