@@ -4,8 +4,10 @@
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_desktop.h"
 #include "app/file_system.h"
+#include "app/link_intake.h"
 #include "app/startup.h"
 #include "app/worker_threads.h"
+#include "app/workflow.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
@@ -13,6 +15,11 @@ int main(int argc, char** argv) {
 
   MainWindow window;
   QtDesktop desktop(window);
+  // The state and the window live until the process ends, so the workflow only borrows them.
+  const WorkflowPtr workflow =
+      MakeWorkflow(std::shared_ptr<CollectorState>(&state, [](CollectorState*) {}),
+                   std::shared_ptr<Desktop>(&desktop, [](Desktop*) {}));
+  window.SetCollectHandler([workflow] { OnCollectClicked(workflow); });
   window.SetSaveFolderHandler([&] { ChooseSaveFolder(state, desktop); });
   window.SetConfigHandler([&] { ShowConfigLocation(state, desktop); });
   // Workers may still run and use the shared state: the process ends here, at once, and
