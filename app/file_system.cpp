@@ -14,7 +14,7 @@
 #include <set>
 #include <thread>
 
-#include "app/local_text.h"
+#include "fields/local_utf8.h"
 
 namespace {
 

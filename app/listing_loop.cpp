@@ -6,7 +6,7 @@
 #include "app/downloads.h"
 #include "app/fetch_page_text.h"
 #include "app/file_system.h"
-#include "app/local_text.h"
+#include "fields/local_utf8.h"
 #include "app/video_file_path.h"
 #include "app/worker_threads.h"
 #include "app/workflow_texts.h"

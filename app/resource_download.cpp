@@ -10,7 +10,7 @@
 #include <semaphore>
 #include <set>
 
-#include "app/local_text.h"
+#include "fields/local_utf8.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/local_text.h"
+#include "fields/local_utf8.h"
 
 Text UnrecognisedLinkMessage() { return Utf8ToLocal("请输入正确的作品链接"); }
 

@@ -16,7 +16,7 @@
 
 #include "app/collector_state.h"
 #include "app/link_intake.h"
-#include "app/local_text.h"
+#include "fields/local_utf8.h"
 #include "app/memory_desktop.h"
 #include "app/workflow.h"
 #include "tests/support/fake_douyin_service.h"

@@ -9,7 +9,7 @@
 
 #include "app/collection_database.h"
 #include "app/file_system.h"
-#include "app/local_text.h"
+#include "fields/local_utf8.h"
 #include "app/profile_file.h"
 #include "app/seen_set.h"
 

@@ -17,7 +17,7 @@
 #include "app/desktop/main_window.h"
 #include "app/desktop/notice_balloon.h"
 #include "app/desktop/work_list_model.h"
-#include "app/local_text.h"
+#include "fields/local_utf8.h"
 #include "app/startup.h"
 
 namespace {

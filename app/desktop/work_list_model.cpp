@@ -1,6 +1,6 @@
 #include "app/desktop/work_list_model.h"
 
-#include "app/local_text.h"
+#include "fields/local_utf8.h"
 #include "app/work_list.h"
 
 namespace {

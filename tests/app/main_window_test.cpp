@@ -24,7 +24,7 @@
 #include "app/collector_state.h"
 #include "app/desktop/notice_balloon.h"
 #include "app/desktop/qt_desktop.h"
-#include "app/local_text.h"
+#include "fields/local_utf8.h"
 #include "app/startup.h"
 #include "app/worker_threads.h"
 #include "sandbox.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "app/local_text.h"
+#include "fields/local_utf8.h"
 
 class Sandbox : public ::testing::Test {
  public:

@@ -16,7 +16,7 @@
 #include "app/desktop/notice_balloon.h"
 #include "app/desktop/qt_desktop.h"
 #include "app/link_intake.h"
-#include "app/local_text.h"
+#include "fields/local_utf8.h"
 #include "app/workflow.h"
 #include "tests/support/fake_douyin_service.h"
 #include "tests/support/scratch_folder.h"

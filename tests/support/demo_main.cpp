@@ -20,7 +20,7 @@
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_desktop.h"
 #include "app/link_intake.h"
-#include "app/local_text.h"
+#include "fields/local_utf8.h"
 #include "app/startup.h"
 #include "app/worker_threads.h"
 #include "app/workflow.h"

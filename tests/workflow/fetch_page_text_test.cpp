@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/local_text.h"
+#include "fields/local_utf8.h"
 #include "http/curl_session.h"
 #include "tests/support/fake_douyin_service.h"
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/local_text.h"
+#include "fields/local_utf8.h"
 #include "tests/support/fake_douyin_service.h"
 #include "tests/support/scratch_folder.h"
 

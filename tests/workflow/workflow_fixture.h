@@ -13,7 +13,7 @@
 
 #include "app/collection_database.h"
 #include "app/collector_state.h"
-#include "app/local_text.h"
+#include "fields/local_utf8.h"
 #include "app/memory_desktop.h"
 #include "app/profile_file.h"
 #include "app/workflow.h"

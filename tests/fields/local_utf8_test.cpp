@@ -1,10 +1,10 @@
-#include "app/local_text.h"
+#include "fields/local_utf8.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(LocalTextTest, ConvertsBothWays) {
+TEST(LocalUtf8Test, ConvertsBothWays) {
   struct Case {
     std::string utf8;
     std::string gbk;
@@ -23,7 +23,7 @@ TEST(LocalTextTest, ConvertsBothWays) {
   }
 }
 
-TEST(LocalTextTest, WhatTheOtherSideLacksBecomesAQuestionMark) {
+TEST(LocalUtf8Test, WhatTheOtherSideLacksBecomesAQuestionMark) {
   EXPECT_EQ(Utf8ToLocal("a\xF0\x9F\x98\x80" "b"), "a?b");  // an emoji GBK lacks
   EXPECT_EQ(Utf8ToLocal("a\xFF" "b"), "a?b");              // not UTF-8
   EXPECT_EQ(Utf8ToLocal("a\xE9\x87"), "a?");                // cut off at the end
