@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 
+#include "app/download_progress.h"
 #include "app/file_system.h"
 #include "app/notices.h"
 #include "app/video_file_path.h"
@@ -18,17 +19,27 @@ std::map<Text, int> running;  // file path -> download workers not yet ended
 
 }  // namespace
 
-bool DownloadRowFile(const Text& playUrl, const Text& filePath, const DownloadSettings& settings) {
-  return DownloadToFile(playUrl, filePath, settings);
+bool DownloadRowFile(const Text& playUrl, const Text& filePath, const DownloadSettings& settings,
+                     DownloadProgressRegistry* progress, int row) {
+  if (!progress || row < 0) return DownloadToFile(playUrl, filePath, settings);
+  progress->Begin(row);
+  const bool ok = DownloadToFile(
+      playUrl, filePath, settings,
+      [progress, row](std::int64_t received, std::int64_t total) {
+        progress->Update(row, received, total);
+      });
+  progress->End(row);
+  return ok;
 }
 
-void StartDownloadWorker(const WorkflowPtr& workflow, const Text& playUrl, const Text& filePath) {
+void StartDownloadWorker(const WorkflowPtr& workflow, const Text& playUrl, const Text& filePath,
+                         int row) {
   {
     std::lock_guard lock(runningMutex);
     ++running[filePath];
   }
-  StartDetached([workflow, playUrl, filePath] {
-    DownloadRowFile(playUrl, filePath, workflow->download);
+  StartDetached([workflow, playUrl, filePath, row] {
+    DownloadRowFile(playUrl, filePath, workflow->download, workflow->desktop->RowProgress(), row);
     std::lock_guard lock(runningMutex);
     if (--running[filePath] == 0) running.erase(filePath);
     runningChanged.notify_all();
@@ -61,10 +72,10 @@ void VerifyDownloads(const WorkflowPtr& workflow) {
     if (FileSize(path) == 0) {
       DeleteFile(path);
       ShowNotice(workflow, EmptyFileNotice(number), true);
-      DownloadRowFile(playUrl, path, workflow->download);
+      DownloadRowFile(playUrl, path, workflow->download, desktop.RowProgress(), r);
     }
     const bool missing = !PathExists(path);
-    if (missing) DownloadRowFile(playUrl, path, workflow->download);
+    if (missing) DownloadRowFile(playUrl, path, workflow->download, desktop.RowProgress(), r);
     // The row tells the truth about its file after this pass's own attempt.
     const bool there = FileSize(path) > 0;
     if (!there) ++state.failedCount;

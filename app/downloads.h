@@ -3,15 +3,20 @@
 
 #include "app/workflow.h"
 
+class DownloadProgressRegistry;
+
 // Body of a DownloadWorker: the video at playUrl into filePath (both copies taken when the
 // worker was started). True when the whole video is in place; a failed transfer leaves an
-// empty file, an unwritable path no file.
+// empty file, an unwritable path no file. With a registry, the transfer's progress is kept
+// there under row from start to end, for the list to paint.
 bool DownloadRowFile(const Text& playUrl, const Text& filePath,
-                     const DownloadSettings& settings = {});
+                     const DownloadSettings& settings = {},
+                     DownloadProgressRegistry* progress = nullptr, int row = -1);
 
 // Starts a detached DownloadWorker for one row. Until it ends, the verify pass waits for it
 // instead of downloading the same file a second time.
-void StartDownloadWorker(const WorkflowPtr& workflow, const Text& playUrl, const Text& filePath);
+void StartDownloadWorker(const WorkflowPtr& workflow, const Text& playUrl, const Text& filePath,
+                         int row = -1);
 
 // Waits until no DownloadWorker started for filePath is still running.
 void WaitForDownloadWorkers(const Text& filePath);

@@ -47,7 +47,7 @@ void ListNewWork(const WorkflowPtr& workflow, JsonDocument& json, const Text& it
   if (FileSize(path) == 0) DeleteFile(path);
   if (!PathExists(path)) {
     // An unusable path gets no worker: nothing could be written, the verify pass counts it.
-    if (!path.empty()) StartDownloadWorker(workflow, desktop.CellText(row, 4), path);
+    if (!path.empty()) StartDownloadWorker(workflow, desktop.CellText(row, 4), path, row);
   } else {
     desktop.SetCell(row, 3, DownloadedMark());
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/desktop/desktop.h"
+#include "app/download_progress.h"
 #include "app/work_list.h"
 
 class MemoryDesktop : public Desktop {
@@ -37,6 +38,7 @@ class MemoryDesktop : public Desktop {
   int RowCount() override;
   int ColumnCount() override;
   void ScrollToRow(int row) override;
+  DownloadProgressRegistry* RowProgress() override { return &progress_; }
   void SetNoticeDisplayTime(int milliseconds) override;
   void PopUpNotice(const Text& text, int x, int y, bool autoHide) override;
   Text AskSaveFileName() override;
@@ -71,6 +73,7 @@ class MemoryDesktop : public Desktop {
 
   mutable std::mutex mutex_;
   WorkList rows_;
+  DownloadProgressRegistry progress_;  // beside the rows, as in the window
   Text linkText_;
   Text collectCaption_;
   bool collectEnabled_ = true;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <semaphore>
 #include <set>
@@ -45,13 +46,36 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* userdata) {
   return total;
 }
 
+// Passes curl's progress on to a TransferProgress, throttled.
+struct ProgressRelay {
+  const TransferProgress* listener = nullptr;
+  std::chrono::steady_clock::time_point last{};
+  curl_off_t lastTotal = 0;
+};
+
+int RelayProgress(void* userdata, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
+  ProgressRelay& relay = *static_cast<ProgressRelay*>(userdata);
+  const auto clock = std::chrono::steady_clock::now();
+  // A length just announced is told at once, so a bar can leave its unknown state.
+  const bool newLength = total != relay.lastTotal;
+  if (!newLength && clock - relay.last < std::chrono::milliseconds(kProgressIntervalMilliseconds)) {
+    return 0;
+  }
+  relay.last = clock;
+  relay.lastTotal = total;
+  (*relay.listener)(now, total > 0 ? total : -1);
+  return 0;
+}
+
 // Runs the transfer into fd; true when it completed with a 2xx status.
-bool Transfer(const std::string& url, int fd, const DownloadSettings& settings) {
+bool Transfer(const std::string& url, int fd, const DownloadSettings& settings,
+              const TransferProgress& progress) {
   InitCurlOnce();
   CURL* curl = curl_easy_init();
   if (!curl) return false;
   Sink sink{fd};
   curl_blob ca{};
+  ProgressRelay relay{&progress};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -65,6 +89,11 @@ bool Transfer(const std::string& url, int fd, const DownloadSettings& settings) 
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings.stallTimeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  if (progress) {
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, RelayProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &relay);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  }
   if (!settings.trustedCertificatePem.empty()) {
     ca.data = const_cast<char*>(settings.trustedCertificatePem.data());
     ca.len = settings.trustedCertificatePem.size();
@@ -93,7 +122,8 @@ std::string FolderOf(const std::string& native) {
 
 }  // namespace
 
-bool DownloadToFile(const Text& url, const Text& path, const DownloadSettings& settings) {
+bool DownloadToFile(const Text& url, const Text& path, const DownloadSettings& settings,
+                    const TransferProgress& progress) {
   if (path.empty()) return false;
   const std::string native = LocalToUtf8(path);
   {
@@ -106,7 +136,7 @@ bool DownloadToFile(const Text& url, const Text& path, const DownloadSettings& s
   if (fd >= 0) {
     ::fchmod(fd, 0644);
     transferSlots.acquire();
-    ok = !url.empty() && Transfer(url, fd, settings);
+    ok = !url.empty() && Transfer(url, fd, settings, progress);
     transferSlots.release();
     ok = (::close(fd) == 0) && ok;
     if (ok) ok = ::rename(temp.c_str(), native.c_str()) == 0;

@@ -3,6 +3,8 @@
 // file. The body goes into a temporary file beside the target and is renamed into place only
 // when the transfer completed, so the target never holds a partial or an error page.
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "common/text_types.h"
@@ -15,6 +17,12 @@ struct DownloadSettings {
   std::string trustedCertificatePem;
 };
 
+// Bytes of the body received so far and its announced length (-1 while unknown). Called on
+// the downloading thread, at once when the length becomes known and otherwise at most once
+// per kProgressIntervalMilliseconds, so a listener may do a little work each time.
+using TransferProgress = std::function<void(std::int64_t received, std::int64_t total)>;
+inline constexpr int kProgressIntervalMilliseconds = 250;
+
 // Downloads url into the file at path (GBK). True when a whole, non-empty body arrived with a
 // 2xx status (and the announced length) and was renamed into place. On any failure of the
 // transfer an empty file is left at path (unless a file is already there), which is what a
@@ -22,7 +30,10 @@ struct DownloadSettings {
 // is left. Only http and https are fetched, also after redirects. While another download to
 // the same path runs in this process, this one fails at once and touches nothing.
 // Memory use stays small whatever the size of the body.
-bool DownloadToFile(const Text& url, const Text& path, const DownloadSettings& settings = {});
+// progress, when given, hears how far the transfer has come (see TransferProgress); it
+// changes nothing of what is fetched or written.
+bool DownloadToFile(const Text& url, const Text& path, const DownloadSettings& settings = {},
+                    const TransferProgress& progress = {});
 
 // How many transfers run at once in this process; more wait for a turn.
 inline constexpr int kConcurrentDownloads = 16;

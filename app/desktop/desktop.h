@@ -9,6 +9,8 @@
 
 #include "common/text_types.h"
 
+class DownloadProgressRegistry;
+
 // Captions of CollectButton (GBK): idle "采集", while a collection runs "采集中".
 inline constexpr std::string_view kCollectCaption = "\xB2\xC9\xBC\xAF";
 inline constexpr std::string_view kCollectingCaption = "\xB2\xC9\xBC\xAF\xD6\xD0";
@@ -41,6 +43,9 @@ class Desktop {
   virtual int RowCount() = 0;
   virtual int ColumnCount() = 0;
   virtual void ScrollToRow(int row) = 0;
+  // Where downloads tell how far each row's video has come, for the list to paint; nullptr
+  // when nothing shows it. The workflow only hands it to the transfers.
+  virtual DownloadProgressRegistry* RowProgress() { return nullptr; }
 
   // NoticeBalloon: one notice at a time; a new one replaces the one shown. With autoHide
   // the notice closes after the display time; without it, it stays until replaced.

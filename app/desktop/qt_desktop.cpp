@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include "app/desktop/download_progress_delegate.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/notice_balloon.h"
 #include "app/desktop/work_list_model.h"
@@ -30,9 +31,12 @@ Text FromQt(const QString& text) { return Utf8ToLocal(text.toStdString()); }
 
 QtDesktop::QtDesktop(MainWindow& window)
     : window_(window), saveFileName_(kSaveFolderPreset) {
-  model_ = new WorkListModel(rows_, this);
+  model_ = new WorkListModel(rows_, &progress_, this);
   QTreeView* view = window_.WorkList();
   view->setModel(model_);
+  // Only the rows' own "下载" cells show progress; a later collection's columns do not.
+  view->setItemDelegateForColumn(WorkListModel::kDownloadColumn,
+                                 new DownloadProgressDelegate(model_));
   connect(model_, &WorkListModel::ColumnShown, view,
           [view](int column, int width) { view->header()->resizeSection(column, width); });
   connect(model_, &WorkListModel::ScrollRequested, view, [this, view](int row) {
@@ -41,6 +45,7 @@ QtDesktop::QtDesktop(MainWindow& window)
 }
 
 QtDesktop::~QtDesktop() {
+  window_.WorkList()->setItemDelegateForColumn(WorkListModel::kDownloadColumn, nullptr);
   window_.WorkList()->setModel(nullptr);
 }
 

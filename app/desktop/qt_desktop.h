@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/desktop/desktop.h"
+#include "app/download_progress.h"
 #include "app/work_list.h"
 
 class MainWindow;
@@ -31,6 +32,7 @@ class QtDesktop : public QObject, public Desktop {
   int RowCount() override;
   int ColumnCount() override;
   void ScrollToRow(int row) override;
+  DownloadProgressRegistry* RowProgress() override { return &progress_; }
   void SetNoticeDisplayTime(int milliseconds) override;
   void PopUpNotice(const Text& text, int x, int y, bool autoHide) override;
   Text AskSaveFileName() override;
@@ -44,6 +46,7 @@ class QtDesktop : public QObject, public Desktop {
  private:
   MainWindow& window_;
   WorkList rows_;
+  DownloadProgressRegistry progress_;  // read by the list's view only
   WorkListModel* model_;
   Text saveFileName_;  // the dialog's file-name value; only touched on the window thread
 };

@@ -7,19 +7,34 @@ namespace {
 QString Display(const Text& text) { return QString::fromStdString(LocalToUtf8(text)); }
 }  // namespace
 
-WorkListModel::WorkListModel(WorkList& rows, QObject* parent)
-    : QAbstractTableModel(parent), rows_(rows) {
+WorkListModel::WorkListModel(WorkList& rows, DownloadProgressRegistry* progress, QObject* parent)
+    : QAbstractTableModel(parent), rows_(rows), progress_(progress) {
   // Changes come from any thread; the counts the view sees change only on ours.
   connect(this, &WorkListModel::ListChanged, this, &WorkListModel::Apply,
           Qt::AutoConnection);
   rows_.SetListener([this](WorkList::Change change, int row, int column) {
     emit ListChanged(static_cast<int>(change), row, column);
   });
+  if (progress_) {
+    connect(this, &WorkListModel::ProgressChanged, this, &WorkListModel::ApplyProgress,
+            Qt::AutoConnection);
+    progress_->SetListener([this](int row) { emit ProgressChanged(row); });
+  }
   Apply(static_cast<int>(WorkList::Change::ColumnAppended), -1, -1);
   Apply(static_cast<int>(WorkList::Change::RowAppended), -1, -1);
 }
 
-WorkListModel::~WorkListModel() { rows_.SetListener(nullptr); }
+WorkListModel::~WorkListModel() {
+  rows_.SetListener(nullptr);
+  if (progress_) progress_->SetListener(nullptr);
+}
+
+void WorkListModel::ApplyProgress(int row) {
+  if (row >= 0 && row < shownRows_ && kDownloadColumn < shownColumns_) {
+    const QModelIndex cell = index(row, kDownloadColumn);
+    emit dataChanged(cell, cell, {kProgressRole});
+  }
+}
 
 void WorkListModel::Apply(int change, int row, int column) {
   switch (static_cast<WorkList::Change>(change)) {
@@ -61,7 +76,13 @@ int WorkListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant WorkListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || role != Qt::DisplayRole) return QVariant();
+  if (!index.isValid()) return QVariant();
+  if (role == kProgressRole) {
+    if (!progress_ || index.column() != kDownloadColumn) return QVariant();
+    const std::optional<DownloadProgress> progress = progress_->Find(index.row());
+    return progress ? QVariant::fromValue(*progress) : QVariant();
+  }
+  if (role != Qt::DisplayRole) return QVariant();
   return Display(rows_.Cell(index.row(), index.column()));
 }
 

@@ -146,6 +146,8 @@ struct FakeDouyinService::Impl {
   std::vector<FakeFaultRule> faults;
   std::vector<FakeRequest> requests;
   std::chrono::milliseconds listingDelay{0};
+  size_t videoRate = 0;  // bytes per second; 0: unthrottled
+  bool videoLengthAnnounced = true;
 
   std::string Origin() const { return "https://127.0.0.1:" + std::to_string(port); }
 
@@ -228,29 +230,48 @@ struct FakeDouyinService::Impl {
     }
   }
 
+  // Waits for the next piece of a throttled body; false when the service stops meanwhile.
+  bool WaitForNextPiece() {
+    std::unique_lock<std::mutex> lock(mutex);
+    return !stopped.wait_for(lock, std::chrono::milliseconds(100), [&] { return stopping; });
+  }
+
   void SendVideo(httplib::Response& res, const std::string& id, size_t size,
-                 const std::optional<FakeFaultRule>& fault) {
+                 const std::optional<FakeFaultRule>& fault, size_t rate, bool announced) {
     if (fault && (fault->fault == FakeFault::ErrorStatus || fault->fault == FakeFault::EmptyBody)) {
       Send(res, 200, "video/mp4", "", fault, false);
       return;
     }
     const bool cut = fault && (fault->fault == FakeFault::CutMidBody || fault->fault == FakeFault::Stall);
     const bool stall = fault && fault->fault == FakeFault::Stall;
+    // A throttled body goes out in pieces of a tenth of the rate, one every 100 ms.
+    const size_t piece = rate > 0 ? std::max<size_t>(1, rate / 10) : 256 * 1024;
     res.status = 200;
     res.set_header("Accept-Ranges", "bytes");
-    res.set_content_provider(
-        size, "video/mp4",
-        [this, id, size, cut, stall](size_t offset, size_t length, httplib::DataSink& sink) {
-          if (cut && offset >= size / 2) {
-            if (stall) WaitForStop();
-            return false;
-          }
-          size_t limit = cut ? size / 2 : size;
-          size_t n = std::min<size_t>({length, limit - offset, 256 * 1024});
-          std::string chunk(n, '\0');
-          FillFakeVideoBytes(id, offset, chunk.data(), n);
-          return sink.write(chunk.data(), n);
-        });
+    auto send = [this, id, size, cut, stall, rate, piece](size_t offset, size_t length,
+                                                          httplib::DataSink& sink) {
+      if (cut && offset >= size / 2) {
+        if (stall) WaitForStop();
+        return false;
+      }
+      if (rate > 0 && offset > 0 && !WaitForNextPiece()) return false;
+      size_t limit = cut ? size / 2 : size;
+      size_t n = std::min<size_t>({length, limit - offset, piece});
+      std::string chunk(n, '\0');
+      FillFakeVideoBytes(id, offset, chunk.data(), n);
+      return sink.write(chunk.data(), n);
+    };
+    if (announced) {
+      res.set_content_provider(size, "video/mp4", send);
+      return;
+    }
+    res.set_chunked_content_provider("video/mp4", [send, size](size_t offset, httplib::DataSink& sink) {
+      if (offset >= size) {
+        sink.done();
+        return true;
+      }
+      return send(offset, size - offset, sink);
+    });
   }
 
   void Handle(const httplib::Request& req, httplib::Response& res) {
@@ -342,8 +363,10 @@ struct FakeDouyinService::Impl {
         }
         size_t size = authors[a].works[i].videoSize;
         auto fault = TakeFault(route, id);
+        const size_t rate = videoRate;
+        const bool announced = videoLengthAnnounced;
         lock.unlock();
-        SendVideo(res, id, size, fault);
+        SendVideo(res, id, size, fault, rate, announced);
         return;
       }
     }
@@ -432,6 +455,16 @@ void FakeDouyinService::ClearFaults() {
 void FakeDouyinService::SetListingDelay(std::chrono::milliseconds delay) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->listingDelay = delay;
+}
+
+void FakeDouyinService::SetVideoRate(size_t bytesPerSecond) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->videoRate = bytesPerSecond;
+}
+
+void FakeDouyinService::SetVideoLengthAnnounced(bool announced) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->videoLengthAnnounced = announced;
 }
 
 std::vector<FakeRequest> FakeDouyinService::Requests() const {

@@ -94,6 +94,11 @@ class FakeDouyinService {
 
   // Delay before each listing answer, to watch a collection happen (demo).
   void SetListingDelay(std::chrono::milliseconds delay);
+  // Video bodies go out at about this many bytes per second, in ten pieces a second, so a
+  // download can be watched; 0 (the start) sends them as fast as the connection takes.
+  void SetVideoRate(size_t bytesPerSecond);
+  // Without an announced length, video bodies go out chunked (no Content-Length).
+  void SetVideoLengthAnnounced(bool announced);
 
   std::vector<FakeRequest> Requests() const;
   int CountRequests(FakeRoute route) const;

@@ -1,0 +1,64 @@
+#include "app/desktop/download_progress_delegate.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QPainter>
+
+#include "app/desktop/work_list_model.h"
+
+namespace {
+
+QString ReceivedText(std::int64_t bytes) {
+  if (bytes >= 1024 * 1024) return QString::number(bytes / (1024.0 * 1024.0), 'f', 1) + " MB";
+  return QString::number(bytes / 1024) + " KB";
+}
+
+}  // namespace
+
+void DownloadProgressDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const {
+  const QVariant value = index.data(WorkListModel::kProgressRole);
+  if (!value.canConvert<DownloadProgress>()) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
+  const DownloadProgress progress = value.value<DownloadProgress>();
+
+  // Background and selection as for any cell, without the cell's text.
+  QStyleOptionViewItem item = option;
+  initStyleOption(&item, index);
+  item.text.clear();
+  const QWidget* widget = option.widget;
+  QStyle* style = widget ? widget->style() : QApplication::style();
+  style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+
+  const QRect cell = option.rect.adjusted(3, 1, -3, -2);
+  if (cell.width() <= 0 || cell.height() <= kBarHeight) return;
+  const QRect track(cell.left(), cell.bottom() - kBarHeight + 1, cell.width(), kBarHeight);
+
+  painter->save();
+  painter->fillRect(track, TrackColor());
+  QString label;
+  const int percent = progress.Percent();
+  if (percent >= 0) {
+    const int filled = track.width() * percent / 100;
+    if (filled > 0) painter->fillRect(track.adjusted(0, 0, filled - track.width(), 0), BarColor());
+    label = QString::number(percent) + QLatin1Char('%');
+  } else {
+    // Unknown length: a block that moves on at each repaint, which the transfer's updates
+    // bring a few times per second while bytes arrive.
+    const int block = std::max(1, track.width() / 3);
+    const int span = track.width() + block;
+    const int offset = static_cast<int>(QDateTime::currentMSecsSinceEpoch() / 8 % span) - block;
+    const QRect moving =
+        QRect(track.left() + offset, track.top(), block, track.height()).intersected(track);
+    painter->fillRect(moving, BarColor());
+    label = ReceivedText(progress.received);
+  }
+  const QRect textRect(cell.left(), cell.top(), cell.width(), track.top() - cell.top());
+  painter->setPen(item.palette.color(
+      option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+  painter->setFont(option.font);
+  painter->drawText(textRect, Qt::AlignCenter, label);
+  painter->restore();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Paints the "下载" cell of a row whose video is downloading: a thin bar along the foot of
+// the cell with the percentage above it, or, while the length is unknown, a moving block
+// with the bytes received so far. Any other cell is painted as usual, with its own text.
+
+#include <QColor>
+#include <QStyledItemDelegate>
+
+class DownloadProgressDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  // The bar's filled part and its track.
+  static QColor BarColor() { return QColor(6, 176, 37); }
+  static QColor TrackColor() { return QColor(220, 220, 220); }
+  static constexpr int kBarHeight = 4;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
+};
