@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QPainter>
+#include <algorithm>
 
 #include "app/desktop/work_list_model.h"
 
@@ -47,9 +48,11 @@ void DownloadProgressDelegate::paint(QPainter* painter, const QStyleOptionViewIt
   } else {
     // Unknown length: a block that moves on at each repaint, which the transfer's updates
     // bring a few times per second while bytes arrive.
+    // Always at least one pixel of it is in the track.
     const int block = std::max(1, track.width() / 3);
-    const int span = track.width() + block;
-    const int offset = static_cast<int>(QDateTime::currentMSecsSinceEpoch() / 8 % span) - block;
+    const int span = track.width() + block - 1;
+    const int offset =
+        static_cast<int>(QDateTime::currentMSecsSinceEpoch() / 8 % span) - block + 1;
     const QRect moving =
         QRect(track.left() + offset, track.top(), block, track.height()).intersected(track);
     painter->fillRect(moving, BarColor());

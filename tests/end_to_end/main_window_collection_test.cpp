@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QHeaderView>
 #include <QTreeView>
+#include <QImage>
 #include <filesystem>
 
 #include "app/collector_state.h"
+#include "app/desktop/download_progress_delegate.h"
+#include "app/desktop/work_list_model.h"
+#include "app/download_progress.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/notice_balloon.h"
 #include "app/desktop/qt_desktop.h"
@@ -81,6 +86,79 @@ TEST(MainWindowCollectionTest, FirstCollectionShownInTheWindow) {
     EXPECT_EQ(std::filesystem::file_size(file), w.videoSize) << file;
   }
   EXPECT_EQ(window.WorkList()->header()->sectionSize(4), 350);
+}
+
+// Pixels of the progress bar's colour in the "下载" cell of row, as the list paints it now.
+int BarPixelsInDownloadCell(QTreeView* view, int row) {
+  const QImage image = view->viewport()->grab().toImage();
+  const QRect cell = view->visualRect(view->model()->index(row, WorkListModel::kDownloadColumn));
+  const QRgb bar = DownloadProgressDelegate::BarColor().rgb();
+  int count = 0;
+  for (int y = cell.top(); y <= cell.bottom(); ++y) {
+    for (int x = cell.left(); x <= cell.right(); ++x) {
+      if (image.valid(x, y) && image.pixel(x, y) == bar) ++count;
+    }
+  }
+  return count;
+}
+
+TEST(MainWindowCollectionTest, RowBeingDownloadedShowsItsProgressInTheList) {
+  FakeDouyinService service;
+  const FakeAuthor author = MakeFakeAuthor(9, "慢速作者", 4, 400000);
+  service.AddAuthor(author);
+  service.SetVideoRate(200000);  // two seconds a video
+  ScratchFolder scratch;
+  const auto saveFolder = scratch.Path() / "videos";
+  std::filesystem::create_directories(saveFolder);
+
+  auto state = std::make_shared<CollectorState>(Utf8ToLocal(scratch.Utf8()));
+  state->saveFolder.Set(Utf8ToLocal(saveFolder.string() + "/"));
+  MainWindow window;
+  auto desktop = std::make_shared<QtDesktop>(window);
+  WorkflowTimings timings;
+  timings.pauseAfterNewWorkMilliseconds = 5;
+  DownloadSettings download;
+  download.stallTimeoutSeconds = 5;
+  download.trustedCertificatePem = service.CertificatePem();
+  const WorkflowPtr workflow = MakeWorkflow(state, desktop, service.Endpoints(), timings, download);
+  window.SetCollectHandler([workflow] { OnCollectClicked(workflow); });
+  window.ShowAtPlace();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.LinkEdit()->setText(Q(service.ShortLink(author.works[0].awemeId)));
+  QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
+
+  QTreeView* view = window.WorkList();
+  QAbstractItemModel* model = view->model();
+  DownloadProgressRegistry& progress = *desktop->RowProgress();
+  // A row well inside its download: its cell shows a bar, and its text is still the
+  // workflow's own (nothing yet).
+  int downloading = -1;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (int r = 0; r < model->rowCount(); ++r) {
+          const auto p = progress.Find(r);
+          if (p && p->Percent() >= 10 && p->Percent() <= 70) {
+            downloading = r;
+            return true;
+          }
+        }
+        return false;
+      },
+      20000));
+  QApplication::processEvents();
+  EXPECT_GT(BarPixelsInDownloadCell(view, downloading), 0) << "row " << downloading;
+  EXPECT_TRUE(progress.Find(downloading).has_value()) << "still downloading when grabbed";
+  EXPECT_EQ(model->data(model->index(downloading, 3), Qt::DisplayRole).toString(), QString());
+
+  const QString summary = Q("当前作者已采集完毕，累计采集作品4，其中成功下载4个，下载失败0个。");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Balloon()->Text() == summary; }, 60000))
+      << window.Balloon()->Text().toStdString();
+  QApplication::processEvents();
+  EXPECT_EQ(progress.Count(), 0);
+  for (int r = 0; r < 4; ++r) {
+    EXPECT_EQ(BarPixelsInDownloadCell(view, r), 0) << r;
+    EXPECT_EQ(model->data(model->index(r, 3), Qt::DisplayRole).toString(), Q("真")) << r;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // trawlix-demo: the real Trawlix window wired to the fake service with a sample author, so a
 // collection can be watched on a machine without the real service.
 //
-//   trawlix-demo [--works N] [--video-kb K] [--auto]
+//   trawlix-demo [--works N] [--video-kb K] [--video-kbps R] [--auto]
 //
+// Videos go out at R KB per second (default 1024, 0: as fast as the loopback takes), so the
+// progress of their downloads can be watched in the list.
 // The database and the videos go to a fresh folder under /tmp, printed at start and kept
 // after the end. --auto presses "采集" once the window is up.
 
@@ -30,11 +32,13 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
   int works = 24;
   int videoKb = 2048;
+  int videoKbps = 1024;
   bool autoCollect = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--works" && i + 1 < argc) works = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--video-kb" && i + 1 < argc) videoKb = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--video-kbps" && i + 1 < argc) videoKbps = std::max(0, std::atoi(argv[++i]));
     else if (arg == "--auto") autoCollect = true;
   }
 
@@ -43,6 +47,7 @@ int main(int argc, char** argv) {
   service.AddAuthor(author);
   // A little time per page, as the real service takes.
   service.SetListingDelay(std::chrono::milliseconds(150));
+  service.SetVideoRate(static_cast<size_t>(videoKbps) * 1024);
 
   std::string folder = (std::filesystem::temp_directory_path() / "trawlix-demo-XXXXXX").string();
   if (!::mkdtemp(folder.data())) return 1;

@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <vector>
+
+#include "app/download_progress.h"
+#include "app/downloads.h"
 
 #include "fields/local_utf8.h"
 #include "tests/support/fake_douyin_service.h"
@@ -88,6 +93,75 @@ TEST_F(ResourceDownloadTest, UntrustedCertificateIsRefused) {
   untrusted.trustedCertificatePem.clear();
   EXPECT_FALSE(DownloadToFile(service.PlayUrl(author.works[0].awemeId), Target("v.mp4"), untrusted));
   EXPECT_EQ(ReadFileBytes(folder.Path() / "v.mp4"), "");
+}
+
+// What a progress listener hears, with when it heard it.
+struct Heard {
+  std::int64_t received;
+  std::int64_t total;
+  std::chrono::steady_clock::time_point at;
+};
+
+TEST_F(ResourceDownloadTest, ProgressIsToldAFewTimesASecondAndChangesNothingWritten) {
+  struct Case {
+    bool announced;
+    std::int64_t total;  // what the listener hears once the body flows
+  };
+  for (const Case c : {Case{true, 300000}, Case{false, -1}}) {
+    service.SetVideoLengthAnnounced(c.announced);
+    service.SetVideoRate(400000);  // about 0.75 s for the video
+    const std::string& id = author.works[0].awemeId;
+    std::vector<Heard> heard;
+    ASSERT_TRUE(DownloadToFile(service.PlayUrl(id), Target("v.mp4"), settings,
+                               [&](std::int64_t received, std::int64_t total) {
+                                 heard.push_back({received, total, std::chrono::steady_clock::now()});
+                               }))
+        << c.announced;
+    EXPECT_EQ(ReadFileBytes(folder.Path() / "v.mp4"), FakeVideoBytes(id, 300000));
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"v.mp4"});
+    std::filesystem::remove(folder.Path() / "v.mp4");
+
+    ASSERT_GE(heard.size(), 2u) << c.announced;
+    EXPECT_EQ(heard.back().total, c.total);
+    EXPECT_GT(heard.back().received, 0);
+    EXPECT_LE(heard.back().received, 300000);
+    for (size_t i = 1; i < heard.size(); ++i) {
+      EXPECT_TRUE(heard[i].total == -1 || heard[i].total > 0);
+      // Between two reports of the same length lies the throttle's interval: a listener is
+      // never flooded, however small the pieces of the body.
+      if (heard[i].total == heard[i - 1].total) {
+        EXPECT_GE(heard[i].at - heard[i - 1].at,
+                  std::chrono::milliseconds(kProgressIntervalMilliseconds - 5))
+            << i;
+        EXPECT_GE(heard[i].received, heard[i - 1].received) << i;
+      }
+    }
+  }
+}
+
+TEST_F(ResourceDownloadTest, RowDownloadKeepsItsProgressInTheRegistryUntilItEnds) {
+  service.SetVideoRate(600000);
+  DownloadProgressRegistry registry;
+  std::mutex mutex;
+  std::vector<std::optional<DownloadProgress>> seen;
+  registry.SetListener([&](int row) {
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(row, 5);
+    seen.push_back(registry.Find(row));
+  });
+  const std::string& id = author.works[1].awemeId;
+  EXPECT_TRUE(DownloadRowFile(service.PlayUrl(id), Target("6、视频.mp4"), settings, &registry, 5));
+  EXPECT_EQ(ReadFileBytes(folder.Path() / "6、视频.mp4"), FakeVideoBytes(id, 300000));
+  EXPECT_EQ(registry.Count(), 0);
+  ASSERT_GE(seen.size(), 3u);
+  EXPECT_EQ(seen.front()->received, 0) << "shown from the start";
+  EXPECT_FALSE(seen.back().has_value()) << "gone at the end";
+  EXPECT_EQ(seen[seen.size() - 2]->total, 300000);
+
+  // A failed download ends its row the same way.
+  service.Fail({FakeRoute::Video, FakeFault::CutMidBody, id, 1});
+  EXPECT_FALSE(DownloadRowFile(service.PlayUrl(id), Target("7、视频.mp4"), settings, &registry, 5));
+  EXPECT_EQ(registry.Count(), 0);
 }
 
 }  // namespace
