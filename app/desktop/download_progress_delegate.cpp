@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 
@@ -33,7 +34,9 @@ void DownloadProgressDelegate::paint(QPainter* painter, const QStyleOptionViewIt
   QStyle* style = widget ? widget->style() : QApplication::style();
   style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
 
-  const QRect cell = option.rect.adjusted(3, 1, -3, -2);
+  // The bar lies along the foot of the cell, a pixel above the row's edge; the label stands
+  // on it, so both fit in rows as low as the font.
+  const QRect cell = option.rect.adjusted(3, 0, -3, -1);
   if (cell.width() <= 0 || cell.height() <= kBarHeight) return;
   const QRect track(cell.left(), cell.bottom() - kBarHeight + 1, cell.width(), kBarHeight);
 
@@ -47,8 +50,7 @@ void DownloadProgressDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     label = QString::number(percent) + QLatin1Char('%');
   } else {
     // Unknown length: a block that moves on at each repaint, which the transfer's updates
-    // bring a few times per second while bytes arrive.
-    // Always at least one pixel of it is in the track.
+    // bring a few times per second while bytes arrive. At least a pixel of it is in sight.
     const int block = std::max(1, track.width() / 3);
     const int span = track.width() + block - 1;
     const int offset =
@@ -58,10 +60,12 @@ void DownloadProgressDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->fillRect(moving, BarColor());
     label = ReceivedText(progress.received);
   }
-  const QRect textRect(cell.left(), cell.top(), cell.width(), track.top() - cell.top());
   painter->setPen(item.palette.color(
       option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
   painter->setFont(option.font);
-  painter->drawText(textRect, Qt::AlignCenter, label);
+  // Digits and letters of the label have no descenders: its baseline sits just on the bar.
+  const QFontMetrics metrics(option.font);
+  const int x = cell.left() + (cell.width() - metrics.horizontalAdvance(label)) / 2;
+  painter->drawText(QPoint(std::max(cell.left(), x), track.top() - 1), label);
   painter->restore();
 }

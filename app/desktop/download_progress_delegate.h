@@ -15,7 +15,7 @@ class DownloadProgressDelegate : public QStyledItemDelegate {
   // The bar's filled part and its track.
   static QColor BarColor() { return QColor(6, 176, 37); }
   static QColor TrackColor() { return QColor(220, 220, 220); }
-  static constexpr int kBarHeight = 4;
+  static constexpr int kBarHeight = 3;
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override;
