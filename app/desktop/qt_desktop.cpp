@@ -47,6 +47,10 @@ QtDesktop::QtDesktop(MainWindow& window)
 QtDesktop::~QtDesktop() {
   window_.WorkList()->setItemDelegateForColumn(WorkListModel::kDownloadColumn, nullptr);
   window_.WorkList()->setModel(nullptr);
+  // The model leaves the rows and the registry while they still exist: as a child it would
+  // only go after our members.
+  delete model_;
+  model_ = nullptr;
 }
 
 // Runs f on the window thread: at once when already there, otherwise queued behind the
