@@ -113,6 +113,9 @@ class CrashSafetyTest : public ::testing::Test {
     }
     service.AddAuthor(author);
     newest = author.works.front().awemeId;
+    // Two first transfers are cut, so the verify pass has downloads of its own to be killed in.
+    service.Fail({FakeRoute::Video, FakeFault::CutMidBody, author.works[1].awemeId, 1});
+    service.Fail({FakeRoute::Video, FakeFault::CutMidBody, author.works[count - 2].awemeId, 1});
   }
 
   Child Start() {
@@ -215,7 +218,7 @@ TEST_F(CrashSafetyTest, FiftyKillsInARowLoseNothing) {
   std::mt19937 random(20261212);
   int kills = 0, trials = 0, killsListing = 0, killsVerifying = 0, killsMidTransfer = 0;
   int finishedBeforeKill = 0, checksWhileRunning = 0, rowsListed = 0, lostToKills = 0;
-  double lastRunMs = 400;
+  double fullRunMs = 250;  // length of the latest run of a whole collection of six works
 
   while (kills < kKills) {
     ASSERT_LT(trials, 4 * kKills) << "the child keeps finishing before the kill";
@@ -225,8 +228,11 @@ TEST_F(CrashSafetyTest, FiftyKillsInARowLoseNothing) {
     // A run killed at a random moment of its likely length; the folder is watched meanwhile.
     Child doomed = Start();
     ASSERT_GT(doomed.pid, 0);
-    const auto killAt = Clock::now() + std::chrono::microseconds(std::uniform_int_distribution<int>(
-        0, static_cast<int>(std::max(lastRunMs, 250.0) * 1000))(random));
+    // Every second kill aims at the end of a run, where the verify pass works.
+    const int span = static_cast<int>(fullRunMs * 1100);
+    const auto doomedStart = Clock::now();
+    const auto killAt = doomedStart + std::chrono::microseconds(
+        std::uniform_int_distribution<int>(trials % 2 ? span * 2 / 3 : 0, span)(random));
     int status = 0;
     bool ended = false;
     while (Clock::now() < killAt && !(ended = Ended(doomed, status))) {
@@ -249,6 +255,7 @@ TEST_F(CrashSafetyTest, FiftyKillsInARowLoseNothing) {
     if (ended) {
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << doomed.said;
       ++finishedBeforeKill;
+      fullRunMs = std::chrono::duration<double, std::milli>(Clock::now() - doomedStart).count();
     } else {
       ++kills;
       if (doomed.said.find('V') != std::string::npos) ++killsVerifying;
@@ -269,11 +276,11 @@ TEST_F(CrashSafetyTest, FiftyKillsInARowLoseNothing) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ::close(run.out);
-    lastRunMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.said;
     ASSERT_NE(run.said.find("DONE\n"), std::string::npos) << run.said;
     int inFlight = 0;
     ASSERT_NO_FATAL_FAILURE(CheckVideos(inFlight));
+    EXPECT_EQ(inFlight, 0) << "temporary files of killed downloads are left behind";
     ASSERT_NO_FATAL_FAILURE(CheckDatabase());
     // Every row of the run is recorded under its number and ends downloaded, in full.
     int row = 0;

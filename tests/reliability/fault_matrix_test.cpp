@@ -264,6 +264,23 @@ TEST_F(FaultMatrix, SaveFolderBecomesReadOnlyMidCollection) {
   fs::permissions(folder, fs::perms::owner_all);
 }
 
+TEST_F(FaultMatrix, TemporaryFilesOfAnEndedRunAreRemoved) {
+  // A process that has ended: its pid names no running process any more.
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const fs::path folder = SaveFolder() / author.nickname;
+  fs::create_directories(folder);
+  const std::string left = ".trawlix-download-" + std::to_string(ended) + "-a1B2c3";
+  const std::string running = ".trawlix-download-" + std::to_string(::getppid()) + "-d4E5f6";
+  WriteFileBytes(folder / left, "part of a video");
+  WriteFileBytes(folder / running, "a transfer of a running process");
+  CollectAndCheck(6, 0, true, "videos/" + author.nickname + "/" + running);
+  EXPECT_FALSE(fs::exists(folder / left));
+  EXPECT_TRUE(fs::exists(folder / running));
+}
+
 // The tool, run as its own process in a private mount namespace, collects onto a 2 MB tmpfs
 // that fills up; the folder is copied out afterwards for the checks.
 TEST_F(FaultMatrix, FullDisk) {
