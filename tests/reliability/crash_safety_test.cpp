@@ -281,6 +281,9 @@ TEST_F(CrashSafetyTest, FiftyKillsInARowLoseNothing) {
     int inFlight = 0;
     ASSERT_NO_FATAL_FAILURE(CheckVideos(inFlight));
     EXPECT_EQ(inFlight, 0) << "temporary files of killed downloads are left behind";
+    for (const auto& entry : fs::directory_iterator(ProgramFolder())) {
+      EXPECT_EQ(entry.path().filename(), "数据库文件.ini") << "a leftover of a killed database write";
+    }
     ASSERT_NO_FATAL_FAILURE(CheckDatabase());
     // Every row of the run is recorded under its number and ends downloaded, in full.
     int row = 0;

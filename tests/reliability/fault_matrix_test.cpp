@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "app/startup.h"
@@ -37,6 +38,7 @@ struct FaultRow {
   int rows = 6;                            // rows the collection ends with
   int failed = 0;                          // failures in the summary; -1: not fixed
   bool shortLink = true;                   // paste a short link (else the desktop link)
+  std::optional<FakeFault> eachVideoOnce;  // the first transfer of every video fails this way
 };
 
 std::ostream& operator<<(std::ostream& out, const FaultRow& row) { return out << row.name; }
@@ -157,6 +159,9 @@ TEST_P(ServiceFaultRow, ToolKeepsRunningAndLosesNothing) {
   const FaultRow& row = GetParam();
   if (row.shape) row.shape(author);
   for (const FakeFaultRule& rule : row.faults) service.Fail(rule);
+  if (row.eachVideoOnce) {
+    for (const FakeWork& w : author.works) service.Fail(Rule(FakeRoute::Video, *row.eachVideoOnce, 1, w.awemeId));
+  }
   CollectAndCheck(row.rows, row.failed, row.shortLink);
 }
 
@@ -184,10 +189,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultRow{"ListingStallOnce", {Rule(FakeRoute::Listing, FakeFault::Stall, 1)}},
         FaultRow{"ListingErrorStatusOnce", {Rule(FakeRoute::Listing, FakeFault::ErrorStatus, 1)}},
         // Videos: every first transfer fails; the verify pass fetches each again.
-        FaultRow{"VideoErrorStatusOnce", {Rule(FakeRoute::Video, FakeFault::ErrorStatus, 6)}},
-        FaultRow{"VideoEmptyBodyOnce", {Rule(FakeRoute::Video, FakeFault::EmptyBody, 6)}},
-        FaultRow{"VideoCutMidBodyOnce", {Rule(FakeRoute::Video, FakeFault::CutMidBody, 6)}},
-        FaultRow{"VideoStallOnce", {Rule(FakeRoute::Video, FakeFault::Stall, 6)}},
+        FaultRow{"VideoErrorStatusOnce", {}, {}, 6, 0, true, FakeFault::ErrorStatus},
+        FaultRow{"VideoEmptyBodyOnce", {}, {}, 6, 0, true, FakeFault::EmptyBody},
+        FaultRow{"VideoCutMidBodyOnce", {}, {}, 6, 0, true, FakeFault::CutMidBody},
+        FaultRow{"VideoStallOnce", {}, {}, 6, 0, true, FakeFault::Stall},
         // Videos that never come: every row "假", every file empty.
         FaultRow{"VideoErrorStatusAlways", {Rule(FakeRoute::Video, FakeFault::ErrorStatus)}, {}, 6, 6},
         FaultRow{"VideoEmptyBodyAlways", {Rule(FakeRoute::Video, FakeFault::EmptyBody)}, {}, 6, 6},
@@ -197,6 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultRow{"NicknameCrLfForgingASection", {}, Nickname("作者\r\n[全局存放]\r\n位置=C:\r\n")},
         FaultRow{"NicknameClosingBracket", {}, Nickname("]作者]")},
         FaultRow{"NicknameEquals", {}, Nickname("a=b")},
+        FaultRow{"NicknameOfTheSaveFolderSection", {}, Nickname("全局存放")},
+        FaultRow{"NicknameInBlanks", {}, Nickname("  作者\t ")},
         FaultRow{"NicknameEmoji", {}, Nickname("\U0001F431猫")},
         FaultRow{"NicknameWithoutGbk", {}, Nickname(kNoGbk)},
         // 600 bytes in GBK, 900 in UTF-8: no file name can be that long.
