@@ -5,6 +5,7 @@
 #include "app/fetch_page_text.h"
 #include "app/file_system.h"
 #include "app/listing_loop.h"
+#include "app/resource_download.h"
 #include "app/video_file_path.h"
 #include "app/worker_threads.h"
 #include "app/workflow_texts.h"
@@ -48,5 +49,7 @@ void LookupWork(Workflow& workflow) {
   state.nickname.Set(json.GetText("['aweme_detail'].author.nickname"));
   const Text folder = AuthorFolder(state.saveFolder.Get(), state.nickname.Get());
   if (!folder.empty() && !PathExists(folder)) CreateFolder(folder);
+  // An earlier run ended during a download may have left its temporary file here.
+  RemoveDownloadLeftovers(folder);
   json.Clear();
 }

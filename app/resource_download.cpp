@@ -1,7 +1,9 @@
 #include "app/resource_download.h"
 
 #include <curl/curl.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include <chrono>
 #include <mutex>
 #include <semaphore>
+#include <string_view>
 #include <set>
 
 #include "fields/local_utf8.h"
@@ -114,6 +117,10 @@ bool Transfer(const std::string& url, int fd, const DownloadSettings& settings,
          (announced < 0 || announced == received) && received > 0;
 }
 
+// Temporary files are named after the downloading process, so that leftovers of a process
+// that ended mid-transfer can be told from transfers still running.
+constexpr std::string_view kTempPrefix = ".trawlix-download-";
+
 std::string FolderOf(const std::string& native) {
   size_t slash = native.rfind('/');
   if (slash == std::string::npos) return ".";
@@ -130,7 +137,8 @@ bool DownloadToFile(const Text& url, const Text& path, const DownloadSettings& s
     std::lock_guard lock(writingMutex);
     if (!writing.insert(native).second) return false;
   }
-  std::string temp = FolderOf(native) + "/.trawlix-download-XXXXXX";
+  std::string temp = FolderOf(native) + "/" + std::string(kTempPrefix) +
+                     std::to_string(::getpid()) + "-XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   bool ok = false;
   if (fd >= 0) {
@@ -150,4 +158,23 @@ bool DownloadToFile(const Text& url, const Text& path, const DownloadSettings& s
   std::lock_guard lock(writingMutex);
   writing.erase(native);
   return ok;
+}
+
+void RemoveDownloadLeftovers(const Text& folder) {
+  if (folder.empty()) return;
+  const std::string native = LocalToUtf8(folder);
+  DIR* dir = ::opendir(native.c_str());
+  if (!dir) return;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view name(entry->d_name);
+    if (name.substr(0, kTempPrefix.size()) != kTempPrefix) continue;
+    std::string_view rest = name.substr(kTempPrefix.size());
+    size_t digits = 0;
+    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+    if (digits == 0 || digits > 9 || digits == rest.size() || rest[digits] != '-') continue;
+    const pid_t writer = static_cast<pid_t>(std::stol(std::string(rest.substr(0, digits))));
+    if (writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH) continue;
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
 }

@@ -35,5 +35,9 @@ inline constexpr int kProgressIntervalMilliseconds = 250;
 bool DownloadToFile(const Text& url, const Text& path, const DownloadSettings& settings = {},
                     const TransferProgress& progress = {});
 
+// Removes from folder the temporary files of downloads whose process ended mid-transfer
+// (closing the window ends the process at once); those of running processes stay.
+void RemoveDownloadLeftovers(const Text& folder);
+
 // How many transfers run at once in this process; more wait for a turn.
 inline constexpr int kConcurrentDownloads = 16;

@@ -70,7 +70,8 @@ std::string AuthorObject(const FakeAuthor& a, const std::string& origin) {
 }
 
 std::string PlayAddress(const FakeWork& w, const std::string& origin) {
-  return origin + "/aweme/v1/play/?video_id=v0200fg10000" + w.awemeId + "&ratio=720p&line=0";
+  return origin + "/aweme/v1/play/?video_id=v0200fg10000" + w.awemeId + "&ratio=720p&line=0" +
+         w.playUrlTail;
 }
 
 std::string WorkObject(const FakeAuthor& a, const FakeWork& w, const std::string& origin,
@@ -175,6 +176,8 @@ std::string JsonUrl(const std::string& url) {
     else if (c == '&') out += "\\u0026";
     else if (c == '"') out += "\\\"";
     else if (c == '\\') out += "\\\\";
+    else if (c == '\r') out += "\\r";
+    else if (c == '\n') out += "\\n";
     else out += c;
   }
   return out + "\"";

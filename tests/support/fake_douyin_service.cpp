@@ -208,7 +208,7 @@ struct FakeDouyinService::Impl {
         return;
       case FakeFault::Huge:
         if (json && body.size() > 1) {
-          std::string huge = "{\"padding\":\"" + std::string(40u << 20, 'x') + "\",";
+          std::string huge = "{\"padding\":\"" + std::string(fault->hugeBytes, 'x') + "\",";
           body = huge + body.substr(1);
         }
         res.set_content(std::move(body), type.c_str());

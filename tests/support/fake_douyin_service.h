@@ -21,6 +21,9 @@ struct FakeWork {
   std::string desc;
   int64_t createTime = 0;
   size_t videoSize = 4096;
+  // Appended to the play address as it appears in answers (hostile addresses: CR LF,
+  // spaces); the video route ignores it.
+  std::string playUrlTail;
 };
 
 struct FakeAuthor {
@@ -51,7 +54,7 @@ enum class FakeFault {
   Stall,        // half the body sent, then nothing until the service stops
   BrokenJson,   // an answer cut inside a member (API routes)
   NoMembers,    // a valid answer without the members the tool reads (API routes)
-  Huge,         // a valid answer with 40 MB of other members in front (API routes)
+  Huge,         // a valid answer with hugeBytes (40 MB) of other members in front (API routes)
 };
 
 struct FakeFaultRule {
@@ -60,6 +63,7 @@ struct FakeFaultRule {
   std::string key;  // the work id it applies to (video, detail, listing's located id); empty: any
   int times = 1;    // how many requests it spoils; -1 for all of them
   int status = 500;
+  size_t hugeBytes = 40u << 20;  // size of the other members a Huge answer carries
 };
 
 struct FakeRequest {

@@ -1,0 +1,326 @@
+// Sudden ends: the tool, in a child process, collects from the fake service (which lives in
+// this process and so outlives every kill) and is killed with SIGKILL at random moments, again
+// and again on one database and save folder; each kill is followed by a new start and a whole
+// collection. No moment may show a cut video, no record may vanish or be torn, and every
+// finished collection leaves complete, identical videos.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/collection_database.h"
+#include "app/profile_file.h"
+#include "fields/local_utf8.h"
+#include "tests/support/fake_douyin_service.h"
+#include "tests/support/scratch_folder.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// A started child with its stdout on a pipe.
+struct Child {
+  pid_t pid = -1;
+  int out = -1;
+  std::string said;
+
+  void Read() {
+    char buffer[4096];
+    for (;;) {
+      ssize_t n = ::read(out, buffer, sizeof buffer);
+      if (n <= 0) return;
+      said.append(buffer, static_cast<size_t>(n));
+    }
+  }
+};
+
+Child Spawn(const std::vector<std::string>& args) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return {};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  Child child;
+  if (posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) child.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(fds[1]);
+  child.out = fds[0];
+  ::fcntl(child.out, F_SETFL, O_NONBLOCK);
+  return child;
+}
+
+// True when the child has ended; its status in status.
+bool Ended(Child& child, int& status) {
+  child.Read();
+  return ::waitpid(child.pid, &status, WNOHANG) == child.pid;
+}
+
+class CrashSafetyTest : public ::testing::Test {
+ protected:
+  CrashSafetyTest() {
+    fs::create_directories(ProgramFolder());
+    fs::create_directories(SaveFolder());
+    WriteFileBytes(scratch.Path() / "service.pem", service.CertificatePem());
+    CollectionDatabase(Database()).WriteSaveFolder(Utf8ToLocal(SaveFolder().string() + "/"));
+  }
+
+  fs::path ProgramFolder() const { return scratch.Path() / "program"; }
+  fs::path SaveFolder() const { return scratch.Path() / "videos"; }
+  Text Database() const { return CollectionDatabase::PathIn(Utf8ToLocal(ProgramFolder().string())); }
+
+  // A new author of count works, with titles that tell all works apart and videos of mixed
+  // sizes (some large enough to be cut by a kill mid-transfer). Each trial takes a new
+  // author: a later run of the tool reuses the record keys "1", "2", ... of an author and so
+  // forgets the works recorded under them, which would make every run list more.
+  void NewAuthor(int count) {
+    FakeAuthor author;
+    author.secUid = "MS4wLjABAAAAcrash" + std::to_string(authors.size());
+    author.nickname = "作者" + std::to_string(authors.size() + 1) + "号";
+    authors.insert(author.nickname);
+    current = author.nickname;
+    for (int i = 0; i < count; ++i) {
+      FakeWork w;
+      ++published;
+      w.awemeId = std::to_string(7400000000000000000ULL + static_cast<unsigned long long>(published) * 97);
+      w.desc = "第" + std::to_string(published) + "个作品 #日常";
+      w.createTime = 1800000000 + published * 60;
+      w.videoSize = published % 4 == 0 ? 3000000 : 20000 + (published * 7919) % 400000;
+      author.works.insert(author.works.begin(), w);  // newest first
+      works[w.awemeId] = w;
+      byShownTitle[FakeTitleAsShown(w.desc)] = w.awemeId;
+    }
+    service.AddAuthor(author);
+    newest = author.works.front().awemeId;
+    // Two first transfers are cut, so the verify pass has downloads of its own to be killed in.
+    service.Fail({FakeRoute::Video, FakeFault::CutMidBody, author.works[1].awemeId, 1});
+    service.Fail({FakeRoute::Video, FakeFault::CutMidBody, author.works[count - 2].awemeId, 1});
+  }
+
+  Child Start() {
+    const std::string link = (runs++ % 2 == 0) ? service.ShortLink(newest) : service.DesktopLink(newest);
+    return Spawn({TRAWLIX_CRASH_CHILD, ProgramFolder().string(), std::to_string(service.Port()),
+                  (scratch.Path() / "service.pem").string(), link});
+  }
+
+  // Every video present is empty (what a failed download leaves) or the whole video of its
+  // work; nothing but videos, in-flight temporary files and the author folder is in the save
+  // folder. Counts the temporary files of transfers in flight.
+  void CheckVideos(int& inFlight, int* verified = nullptr) {
+    inFlight = 0;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(SaveFolder(), error)) {
+      const fs::path& path = entry.path();
+      if (entry.is_directory()) {
+        ASSERT_EQ(path.parent_path(), SaveFolder()) << path;
+        ASSERT_EQ(authors.count(path.filename().string()), 1u) << "a folder the tool should not make";
+        continue;
+      }
+      const std::string name = path.filename().string();
+      ASSERT_EQ(authors.count(path.parent_path().filename().string()), 1u) << path;
+      if (name.rfind(".trawlix-download-", 0) == 0) {
+        ++inFlight;
+        continue;
+      }
+      ASSERT_EQ(path.extension(), ".mp4") << name;
+      const size_t sep = name.find("、");
+      ASSERT_NE(sep, std::string::npos) << name;
+      const std::string title = name.substr(sep + 3, name.size() - sep - 3 - 4);
+      ASSERT_EQ(byShownTitle.count(title), 1u) << name;
+      const FakeWork& w = works[byShownTitle[title]];
+      // A file is read again only when it is another one than the last time (rename gives a
+      // new inode); the check stays cheap while the folder fills.
+      struct stat st {};
+      if (::stat(path.c_str(), &st) != 0) continue;  // replaced or deleted meanwhile
+      const auto version = std::make_tuple(st.st_ino, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+      auto known = checked.find(path.string());
+      if (known != checked.end() && known->second == version) {
+        if (verified && st.st_size > 0) ++*verified;
+        continue;
+      }
+      const std::string bytes = ReadFileBytes(path);
+      if (bytes.empty()) continue;
+      ASSERT_EQ(bytes.size(), w.videoSize) << "a cut video: " << name;
+      ASSERT_TRUE(bytes == FakeVideoBytes(w.awemeId, w.videoSize)) << "a wrong video: " << name;
+      if (verified) ++*verified;
+      checked[path.string()] = version;
+    }
+  }
+
+  // The database parses, every entry of the author is a whole record of a published work,
+  // and no key seen before has gone.
+  void CheckDatabase() {
+    std::map<std::string, std::string> now;
+    std::set<std::string> sections;
+    bool saveFolderKept = false;
+    ASSERT_TRUE(ForEachProfileEntry(Database(), [&](std::string_view section, std::string_view key,
+                                                    std::string_view value) {
+      if (section == kGlobalSection) {
+        saveFolderKept = key == kSaveFolderKey && LocalToUtf8(Text(value)) == SaveFolder().string() + "/";
+        return;
+      }
+      EXPECT_EQ(authors.count(LocalToUtf8(Text(section))), 1u);
+      sections.insert(LocalToUtf8(Text(section)));
+      now[LocalToUtf8(Text(section)) + "/" + std::string(key)] = std::string(value);
+    }));
+    ASSERT_TRUE(saveFolderKept);
+    std::string raw = ReadFileBytes(fs::path(LocalToUtf8(Database())));
+    size_t lines = 0;
+    for (size_t at = 0; (at = raw.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    EXPECT_EQ(lines, now.size() + 2 + sections.size())
+        << "section lines, the save folder and one line per record";
+    EXPECT_EQ(raw.substr(raw.size() - 2), "\r\n");
+    for (const auto& [key, value] : now) {
+      const std::string id = value.substr(0, value.find(' '));
+      ASSERT_EQ(works.count(id), 1u) << key << "=" << value;
+      ASSERT_EQ(value, id + " " + service.PlayUrl(id)) << "a torn record";
+    }
+    for (const auto& [key, value] : records) ASSERT_EQ(now.count(key), 1u) << "record " << key << " lost";
+    records = now;
+  }
+
+  FakeDouyinService service;
+  ScratchFolder scratch;
+  std::set<std::string> authors;  // nicknames
+  std::map<std::string, FakeWork> works;
+  std::map<std::string, std::string> byShownTitle;
+  std::map<std::string, std::string> records;  // key -> value, as last seen
+  std::string newest;
+  std::map<std::string, std::tuple<ino_t, off_t, time_t, long>> checked;  // path -> version read whole
+  std::string current;  // nickname of the trial's author
+  int published = 0;
+  int runs = 0;
+};
+
+TEST_F(CrashSafetyTest, FiftyKillsInARowLoseNothing) {
+  constexpr int kKills = 50;
+  std::mt19937 random(20261212);
+  int kills = 0, trials = 0, killsListing = 0, killsVerifying = 0, killsMidTransfer = 0;
+  int finishedBeforeKill = 0, checksWhileRunning = 0, rowsListed = 0, lostToKills = 0;
+  double fullRunMs = 250;  // length of the latest run of a whole collection of six works
+
+  while (kills < kKills) {
+    ASSERT_LT(trials, 4 * kKills) << "the child keeps finishing before the kill";
+    ++trials;
+    NewAuthor(6);
+
+    // A run killed at a random moment of its likely length; the folder is watched meanwhile.
+    Child doomed = Start();
+    ASSERT_GT(doomed.pid, 0);
+    // Every second kill aims at the end of a run, where the verify pass works.
+    const int span = static_cast<int>(fullRunMs * 1100);
+    const auto doomedStart = Clock::now();
+    const auto killAt = doomedStart + std::chrono::microseconds(
+        std::uniform_int_distribution<int>(trials % 2 ? span * 2 / 3 : 0, span)(random));
+    int status = 0;
+    bool ended = false;
+    while (Clock::now() < killAt && !(ended = Ended(doomed, status))) {
+      int inFlight = 0;
+      CheckVideos(inFlight);
+      if (HasFatalFailure()) {
+        ::kill(doomed.pid, SIGKILL);
+        ::waitpid(doomed.pid, &status, 0);
+        return;
+      }
+      ++checksWhileRunning;
+    }
+    if (!ended) {
+      ::kill(doomed.pid, SIGKILL);
+      ASSERT_EQ(::waitpid(doomed.pid, &status, 0), doomed.pid);
+      doomed.Read();
+      // It may have ended on its own just before the signal.
+      ended = !(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+    if (ended) {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << doomed.said;
+      ++finishedBeforeKill;
+      fullRunMs = std::chrono::duration<double, std::milli>(Clock::now() - doomedStart).count();
+    } else {
+      ++kills;
+      if (doomed.said.find('V') != std::string::npos) ++killsVerifying;
+      else ++killsListing;
+      int inFlight = 0;
+      ASSERT_NO_FATAL_FAILURE(CheckVideos(inFlight));
+      if (inFlight > 0) ++killsMidTransfer;
+      ASSERT_NO_FATAL_FAILURE(CheckDatabase());
+    }
+    ::close(doomed.out);
+
+    // A new start and a whole collection.
+    const auto started = Clock::now();
+    Child run = Start();
+    ASSERT_GT(run.pid, 0);
+    while (!Ended(run, status)) {
+      ASSERT_LT(Clock::now() - started, std::chrono::seconds(60)) << "a collection hangs";
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::close(run.out);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << run.said;
+    ASSERT_NE(run.said.find("DONE\n"), std::string::npos) << run.said;
+    int inFlight = 0;
+    ASSERT_NO_FATAL_FAILURE(CheckVideos(inFlight));
+    EXPECT_EQ(inFlight, 0) << "temporary files of killed downloads are left behind";
+    for (const auto& entry : fs::directory_iterator(ProgramFolder())) {
+      EXPECT_EQ(entry.path().filename(), "数据库文件.ini") << "a leftover of a killed database write";
+    }
+    ASSERT_NO_FATAL_FAILURE(CheckDatabase());
+    // Every row of the run is recorded under its number and ends downloaded, in full.
+    int row = 0;
+    for (size_t at = 0; (at = run.said.find("ROW ", at)) != std::string::npos; ++at) {
+      const size_t end = run.said.find('\n', at);
+      const std::string line = run.said.substr(at + 4, end - at - 4);
+      const std::string id = line.substr(0, line.find(' '));
+      ++row;
+      EXPECT_EQ(records[current + "/" + std::to_string(row)], id + " " + service.PlayUrl(id));
+      EXPECT_EQ(line.back(), '1') << "row " << row << " not downloaded";
+    }
+    rowsListed += row;
+  }
+
+  // Afterwards: works recorded by a killed run but never downloaded are known, so no later
+  // collection lists them again (see the report's known limits); every video present is whole.
+  int verified = 0, inFlight = 0;
+  ASSERT_NO_FATAL_FAILURE(CheckVideos(inFlight, &verified));
+  ASSERT_NO_FATAL_FAILURE(CheckDatabase());
+  std::set<std::string> onDisk;
+  for (const auto& entry : fs::recursive_directory_iterator(SaveFolder())) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    const size_t sep = name.find("、");
+    if (sep == std::string::npos || fs::file_size(entry.path()) == 0) continue;
+    onDisk.insert(byShownTitle[name.substr(sep + 3, name.size() - sep - 7)]);
+  }
+  lostToKills = static_cast<int>(works.size() - onDisk.size());
+  std::printf(
+      "[crash safety] trials %d, kills %d (before the verify pass %d, in it %d, with a video "
+      "transfer in flight %d), runs that finished before their kill %d, folder checks while "
+      "running %d, rows listed by whole runs %d, records %zu, works published %zu, videos "
+      "verified byte-identical %d, works without a video after kills %d, leftover temporary "
+      "files %d\n",
+      trials, kills, killsListing, killsVerifying, killsMidTransfer, finishedBeforeKill,
+      checksWhileRunning, rowsListed, records.size(), works.size(), verified, lostToKills,
+      inFlight);
+}
+
+}  // namespace

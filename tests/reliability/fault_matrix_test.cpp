@@ -1,0 +1,375 @@
+// The fault matrix: one row per fault of the service, the names it sends or the disk, each
+// run as a whole collection on the in-memory desktop against the fake service. Every row
+// holds the same promises: the tool keeps running and the button comes back with the
+// summary; every row of the list has its record, whole and on one line; no video is cut or
+// wrong (a file is empty, the mark of a failed download, or the whole video); a row marked
+// "真" has its whole video; nothing is written outside the save folder and the database;
+// the save folder in the database stays as it was. Each row adds what it expects itself.
+//
+// Rows covered elsewhere and not repeated here: nicknames "." and ".." and names holding
+// "/", broken/cut/huge (40 MB) listings and pages without members in a bounded retry, and
+// 1500 works (tests/workflow/hostile_service_test.cpp); a video cut once, stalled or
+// refused during a collection (tests/workflow/collection_test.cpp).
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "app/startup.h"
+#include "app/video_file_path.h"
+#include "app/workflow_texts.h"
+#include "tests/workflow/workflow_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What one row does to the collection.
+struct FaultRow {
+  std::string name;
+  std::vector<FakeFaultRule> faults;
+  std::function<void(FakeAuthor&)> shape;  // changes the author before the collection
+  int rows = 6;                            // rows the collection ends with
+  int failed = 0;                          // failures in the summary; -1: not fixed
+  bool shortLink = true;                   // paste a short link (else the desktop link)
+  std::optional<FakeFault> eachVideoOnce;  // the first transfer of every video fails this way
+};
+
+std::ostream& operator<<(std::ostream& out, const FaultRow& row) { return out << row.name; }
+
+FakeFaultRule Rule(FakeRoute route, FakeFault fault, int times = -1, std::string key = "") {
+  FakeFaultRule rule;
+  rule.route = route;
+  rule.fault = fault;
+  rule.times = times;
+  rule.key = std::move(key);
+  rule.status = 503;
+  return rule;
+}
+
+std::function<void(FakeAuthor&)> Nickname(std::string nickname) {
+  return [nickname](FakeAuthor& a) { a.nickname = nickname; };
+}
+std::function<void(FakeAuthor&)> Title(std::string title) {
+  return [title](FakeAuthor& a) { a.works[1].desc = title; };
+}
+std::function<void(FakeAuthor&)> PlayUrlTail(std::string tail) {
+  return [tail](FakeAuthor& a) { a.works[2].playUrlTail = tail; };
+}
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// The CR and LF a record cannot hold become spaces; a read trims the ends.
+std::string AsStored(std::string value) {
+  std::replace(value.begin(), value.end(), '\r', ' ');
+  std::replace(value.begin(), value.end(), '\n', ' ');
+  const size_t first = value.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  return value.substr(first, value.find_last_not_of(" \t") - first + 1);
+}
+
+class FaultMatrix : public WorkflowFixture {
+ protected:
+  FaultMatrix() : author(MakeFakeAuthor(41, "矩阵作者", 6, 3000)) {}
+
+  // Runs one collection of author and checks the promises every row holds. A file at
+  // foreign (relative to the scratch folder) is the test's own, not the tool's.
+  void CollectAndCheck(int rows, int failed, bool shortLink = true, const std::string& foreign = "") {
+    service.AddAuthor(author);
+    const Text saveFolderBefore = state->Database().ReadSaveFolder();
+    const std::string& first = author.works[0].awemeId;
+    Collect(shortLink ? service.ShortLink(first) : service.DesktopLink(first));
+    if (HasFatalFailure()) return;
+
+    EXPECT_TRUE(desktop->CollectEnabled());
+    EXPECT_EQ(desktop->CollectCaption(), Text(kCollectCaption));
+    EXPECT_EQ(desktop->RowCount(), rows);
+    if (failed >= 0) EXPECT_EQ(NoticeTexts().back(), SummaryText(rows, failed));
+    EXPECT_EQ(state->Database().ReadSaveFolder(), saveFolderBefore);
+
+    // Every row has its record, under the nickname as the tool holds it.
+    const Text database = CollectionDatabase::PathIn(state->programDirectory);
+    for (int r = 0; r < desktop->RowCount(); ++r) {
+      EXPECT_EQ(ReadProfileValue(database, state->nickname.Get(), std::to_string(r + 1)),
+                AsStored(desktop->CellText(r, 2) + " " + desktop->CellText(r, 4)))
+          << "record of row " << r;
+    }
+
+    // Files: only the database and what lies inside the save folder; no temporary file.
+    std::vector<std::string> videos;
+    for (const std::string& file : scratch.Files()) {
+      if (file == "program/数据库文件.ini" || file == foreign) continue;
+      ASSERT_EQ(file.rfind("videos/", 0), 0u) << "outside the save folder: " << file;
+      ASSERT_EQ(file.find("/.trawlix-download-"), std::string::npos) << file;
+      ASSERT_EQ(file.find(".part"), std::string::npos) << file;
+      videos.push_back(file);
+    }
+    // Every video is empty or the whole video of one work.
+    for (const std::string& file : videos) {
+      const std::string bytes = ReadFileBytes(scratch.Path() / file);
+      if (bytes.empty()) continue;
+      bool whole = false;
+      for (const FakeWork& w : author.works) {
+        whole = whole || (bytes.size() == w.videoSize && bytes == FakeVideoBytes(w.awemeId, w.videoSize));
+      }
+      EXPECT_TRUE(whole) << "a cut or wrong video: " << file;
+    }
+    // A row marked downloaded has its own video in full.
+    for (int r = 0; r < desktop->RowCount(); ++r) {
+      if (desktop->CellText(r, 3) != DownloadedMark()) continue;
+      const Text path = VideoFilePath(state->saveFolder.Get(), state->nickname.Get(),
+                                       desktop->CellText(r, 0), desktop->CellText(r, 1));
+      ASSERT_FALSE(path.empty());
+      const std::string id = LocalToUtf8(desktop->CellText(r, 2));
+      const auto work = std::find_if(author.works.begin(), author.works.end(),
+                                     [&](const FakeWork& w) { return w.awemeId == id; });
+      ASSERT_NE(work, author.works.end());
+      EXPECT_EQ(ReadFileBytes(fs::path(LocalToUtf8(path))), FakeVideoBytes(id, work->videoSize))
+          << "row " << r;
+    }
+  }
+
+  // Runs action once the first row is listed, while the collection goes on.
+  std::thread WhenFirstRowListed(std::function<void()> action) {
+    return std::thread([this, action] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (desktop->RowCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      action();
+    });
+  }
+
+  FakeAuthor author;
+};
+
+class ServiceFaultRow : public FaultMatrix, public ::testing::WithParamInterface<FaultRow> {};
+
+TEST_P(ServiceFaultRow, ToolKeepsRunningAndLosesNothing) {
+  const FaultRow& row = GetParam();
+  if (row.shape) row.shape(author);
+  for (const FakeFaultRule& rule : row.faults) service.Fail(rule);
+  if (row.eachVideoOnce) {
+    for (const FakeWork& w : author.works) service.Fail(Rule(FakeRoute::Video, *row.eachVideoOnce, 1, w.awemeId));
+  }
+  CollectAndCheck(row.rows, row.failed, row.shortLink);
+}
+
+const std::string k300 = Repeat("长", 300);
+const std::string kNoGbk = "한국어 ภาษาไทย";  // Hangul and Thai: GBK has none of them
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ServiceFaultRow,
+    ::testing::Values(
+        // The short link, the detail and the listing failing each way: no work is known,
+        // the collection ends with an empty list.
+        FaultRow{"ShortLinkErrorStatus", {Rule(FakeRoute::ShortLink, FakeFault::ErrorStatus)}, {}, 0},
+        FaultRow{"ShortLinkEmptyBody", {Rule(FakeRoute::ShortLink, FakeFault::EmptyBody)}, {}, 0},
+        // Half a redirect page still names the work when both markers arrived.
+        FaultRow{"ShortLinkCutMidBody", {Rule(FakeRoute::ShortLink, FakeFault::CutMidBody)}},
+        FaultRow{"ShortLinkStall", {Rule(FakeRoute::ShortLink, FakeFault::Stall)}},
+        FaultRow{"DetailEmptyBody", {Rule(FakeRoute::Detail, FakeFault::EmptyBody)}, {}, 0},
+        FaultRow{"DetailCutMidBody", {Rule(FakeRoute::Detail, FakeFault::CutMidBody)}, {}, 0},
+        FaultRow{"DetailNoMembers", {Rule(FakeRoute::Detail, FakeFault::NoMembers)}, {}, 0},
+        FaultRow{"ListingErrorStatus", {Rule(FakeRoute::Listing, FakeFault::ErrorStatus)}, {}, 0},
+        FaultRow{"ListingEmptyBody", {Rule(FakeRoute::Listing, FakeFault::EmptyBody)}, {}, 0},
+        FaultRow{"ListingStall", {Rule(FakeRoute::Listing, FakeFault::Stall)}, {}, 0},
+        FaultRow{"ListingBrokenJson", {Rule(FakeRoute::Listing, FakeFault::BrokenJson)}, {}, 0},
+        // Once only: the page is asked again and the collection is whole.
+        FaultRow{"ListingStallOnce", {Rule(FakeRoute::Listing, FakeFault::Stall, 1)}},
+        FaultRow{"ListingErrorStatusOnce", {Rule(FakeRoute::Listing, FakeFault::ErrorStatus, 1)}},
+        // Videos: every first transfer fails; the verify pass fetches each again.
+        FaultRow{"VideoErrorStatusOnce", {}, {}, 6, 0, true, FakeFault::ErrorStatus},
+        FaultRow{"VideoEmptyBodyOnce", {}, {}, 6, 0, true, FakeFault::EmptyBody},
+        FaultRow{"VideoCutMidBodyOnce", {}, {}, 6, 0, true, FakeFault::CutMidBody},
+        FaultRow{"VideoStallOnce", {}, {}, 6, 0, true, FakeFault::Stall},
+        // Videos that never come: every row "假", every file empty.
+        FaultRow{"VideoErrorStatusAlways", {Rule(FakeRoute::Video, FakeFault::ErrorStatus)}, {}, 6, 6},
+        FaultRow{"VideoEmptyBodyAlways", {Rule(FakeRoute::Video, FakeFault::EmptyBody)}, {}, 6, 6},
+        FaultRow{"VideoCutMidBodyAlways", {Rule(FakeRoute::Video, FakeFault::CutMidBody)}, {}, 6, 6},
+        // Nicknames: each becomes a folder inside the save folder and a section of its own.
+        FaultRow{"NicknameEmpty", {}, Nickname("")},
+        FaultRow{"NicknameCrLfForgingASection", {}, Nickname("作者\r\n[全局存放]\r\n位置=C:\r\n")},
+        FaultRow{"NicknameClosingBracket", {}, Nickname("]作者]")},
+        FaultRow{"NicknameEquals", {}, Nickname("a=b")},
+        FaultRow{"NicknameOfTheSaveFolderSection", {}, Nickname("全局存放")},
+        FaultRow{"NicknameInBlanks", {}, Nickname("  作者\t ")},
+        FaultRow{"NicknameEmoji", {}, Nickname("\U0001F431猫")},
+        FaultRow{"NicknameWithoutGbk", {}, Nickname(kNoGbk)},
+        // 600 bytes in GBK, 900 in UTF-8: no file name can be that long.
+        FaultRow{"Nickname300Characters", {}, Nickname(k300), 6, 6},
+        // Titles: the file name of row 2.
+        FaultRow{"TitleEmpty", {}, Title("")},
+        FaultRow{"TitleDot", {}, Title(".")},
+        FaultRow{"TitleDotDot", {}, Title("..")},
+        FaultRow{"TitleCrLf", {}, Title("第一行\r\n第二行")},
+        FaultRow{"TitleClosingBracket", {}, Title("]")},
+        FaultRow{"TitleEquals", {}, Title("=")},
+        FaultRow{"TitleEmoji", {}, Title("\U0001F602\U0001F602")},
+        FaultRow{"TitleWithoutGbk", {}, Title(kNoGbk)},
+        FaultRow{"Title300Characters", {}, Title(k300), 6, 1},
+        // Play addresses that would split a record line or a request.
+        FaultRow{"PlayUrlCrLf", {}, PlayUrlTail("\r\nX-Injected: 1"), 6, -1},
+        FaultRow{"PlayUrlSpaces", {}, PlayUrlTail("&a=b c d"), 6, -1},
+        FaultRow{"PlayUrlOnlyCrLf", {}, [](FakeAuthor& a) { a.works[3].playUrlTail = "\r\n\r\n"; }, 6, -1}),
+    [](const ::testing::TestParamInfo<FaultRow>& info) { return info.param.name; });
+
+TEST_F(FaultMatrix, SaveFolderVanishesMidCollection) {
+  service.SetListingDelay(std::chrono::milliseconds(50));
+  std::thread remover = WhenFirstRowListed([this] {
+    // A download may rename its file in while the folder goes: remove until it is gone.
+    std::error_code error;
+    while (fs::exists(SaveFolder())) fs::remove_all(SaveFolder(), error);
+  });
+  CollectAndCheck(6, 6);
+  remover.join();
+  EXPECT_FALSE(fs::exists(SaveFolder())) << "the tool made the vanished folder again";
+}
+
+TEST_F(FaultMatrix, AuthorFolderReplacedByAFileMidCollection) {
+  // An unwritable place that stays unwritable for root too.
+  service.SetListingDelay(std::chrono::milliseconds(50));
+  const fs::path folder = SaveFolder() / author.nickname;
+  std::thread replacer = WhenFirstRowListed([&] {
+    std::error_code error;
+    while (fs::is_directory(folder)) fs::remove_all(folder, error);
+    WriteFileBytes(folder, "not a folder");
+  });
+  CollectAndCheck(6, 6, true, "videos/" + author.nickname);
+  replacer.join();
+  EXPECT_EQ(ReadFileBytes(folder), "not a folder");
+}
+
+TEST_F(FaultMatrix, SaveFolderBecomesReadOnlyMidCollection) {
+  const fs::path probe = SaveFolder() / "probe";
+  fs::create_directories(probe);
+  fs::permissions(probe, fs::perms::owner_read | fs::perms::owner_exec);
+  const bool permissionsBind = ::access(probe.c_str(), W_OK) != 0;
+  fs::permissions(probe, fs::perms::owner_all);
+  fs::remove(probe);
+  if (!permissionsBind) {
+    GTEST_SKIP() << "running as root, where read-only permissions do not stop writes; "
+                    "AuthorFolderReplacedByAFileMidCollection covers an unwritable folder";
+  }
+  service.SetListingDelay(std::chrono::milliseconds(50));
+  const fs::path folder = SaveFolder() / author.nickname;
+  std::thread locker = WhenFirstRowListed([&] {
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+  });
+  CollectAndCheck(6, -1);
+  locker.join();
+  fs::permissions(folder, fs::perms::owner_all);
+}
+
+TEST_F(FaultMatrix, TemporaryFilesOfAnEndedRunAreRemoved) {
+  // A process that has ended: its pid names no running process any more.
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const fs::path folder = SaveFolder() / author.nickname;
+  fs::create_directories(folder);
+  const std::string left = ".trawlix-download-" + std::to_string(ended) + "-a1B2c3";
+  const std::string running = ".trawlix-download-" + std::to_string(::getppid()) + "-d4E5f6";
+  WriteFileBytes(folder / left, "part of a video");
+  WriteFileBytes(folder / running, "a transfer of a running process");
+  CollectAndCheck(6, 0, true, "videos/" + author.nickname + "/" + running);
+  EXPECT_FALSE(fs::exists(folder / left));
+  EXPECT_TRUE(fs::exists(folder / running));
+}
+
+// The tool, run as its own process in a private mount namespace, collects onto a 2 MB tmpfs
+// that fills up; the folder is copied out afterwards for the checks.
+TEST_F(FaultMatrix, FullDisk) {
+  if (std::system("unshare -m true >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "no private mount namespace here (unshare -m needs CAP_SYS_ADMIN)";
+  }
+  const fs::path mount = scratch.Path() / "tmpfs";
+  const fs::path copy = scratch.Path() / "copied";
+  fs::create_directories(mount);
+  fs::create_directories(copy);
+  for (FakeWork& w : author.works) w.videoSize = 600000;  // six of them need 3.6 MB
+  service.AddAuthor(author);
+  WriteFileBytes(scratch.Path() / "service.pem", service.CertificatePem());
+  // The database lies on the full disk too, with the save folder inside the mount.
+  const fs::path program = mount / "program";
+  const fs::path staged = scratch.Path() / "staged";
+  fs::create_directories(staged);
+  CollectionDatabase(CollectionDatabase::PathIn(Utf8ToLocal(staged.string())))
+      .WriteSaveFolder(Utf8ToLocal((mount / "videos").string() + "/"));
+  const std::string script =
+      "set -e; mount -t tmpfs -o size=2m tmpfs '" + mount.string() + "'; mkdir '" +
+      program.string() + "' '" + (mount / "videos").string() + "'; cp -a '" + staged.string() +
+      "/.' '" + program.string() + "'; '" TRAWLIX_CRASH_CHILD "' '" + program.string() + "' " +
+      std::to_string(service.Port()) + " '" + (scratch.Path() / "service.pem").string() + "' '" +
+      service.ShortLink(author.works[0].awemeId) + "' > '" + (scratch.Path() / "said").string() +
+      "'; df -k '" + mount.string() + "' | tail -1 > '" + (scratch.Path() / "df").string() +
+      "'; cp -a '" + mount.string() + "/.' '" + copy.string() + "'";
+  const int status = std::system(("unshare -m sh -c \"" + script + "\"").c_str());
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 32) GTEST_SKIP() << "mount -t tmpfs refused here";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFileBytes(scratch.Path() / "said");
+
+  const std::string said = ReadFileBytes(scratch.Path() / "said");
+  ASSERT_NE(said.find("DONE\n"), std::string::npos) << said;
+  int rows = 0, downloaded = 0;
+  for (size_t at = 0; (at = said.find("ROW ", at)) != std::string::npos; ++at) {
+    ++rows;
+    downloaded += said[said.find('\n', at) - 1] == '1';
+  }
+  EXPECT_EQ(rows, 6);
+  EXPECT_GE(downloaded, 1);
+  EXPECT_LT(downloaded, 6) << "the disk was meant to fill up";
+  int whole = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(copy / "videos")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find(".trawlix-download-"), std::string::npos) << name;
+    const std::string bytes = ReadFileBytes(entry.path());
+    if (bytes.empty()) continue;
+    bool matches = false;
+    for (const FakeWork& w : author.works) matches = matches || bytes == FakeVideoBytes(w.awemeId, w.videoSize);
+    EXPECT_TRUE(matches) << "a cut video on the full disk: " << name;
+    whole += matches;
+  }
+  EXPECT_EQ(whole, downloaded);
+  // Records written before the disk filled are whole; the file is never torn.
+  const Text database = CollectionDatabase::PathIn(Utf8ToLocal((copy / "program").string()));
+  EXPECT_EQ(LocalToUtf8(CollectionDatabase(database).ReadSaveFolder()), (mount / "videos").string() + "/");
+  int records = 0;
+  ForEachProfileEntry(database, [&](std::string_view section, std::string_view, std::string_view value) {
+    if (section == kGlobalSection) return;
+    const std::string id(value.substr(0, value.find(' ')));
+    EXPECT_EQ(std::string(value), id + " " + service.PlayUrl(id));
+    ++records;
+  });
+  EXPECT_EQ(records, 6);
+  std::printf("[full disk] %d of 6 videos fitted on a 2 MB tmpfs (%s)\n", downloaded,
+              ReadFileBytes(scratch.Path() / "df").c_str());
+}
+
+// 100 MB answers take seconds and memory several times their size: run by hand with
+// TRAWLIX_HEAVY_FAULTS=1, not in the parallel suite.
+TEST_F(FaultMatrix, HundredMegabyteAnswers) {
+  if (std::getenv("TRAWLIX_HEAVY_FAULTS") == nullptr) {
+    GTEST_SKIP() << "set TRAWLIX_HEAVY_FAULTS=1 to run the 100 MB answers";
+  }
+  FakeFaultRule detail = Rule(FakeRoute::Detail, FakeFault::Huge, 1);
+  detail.hugeBytes = 100u << 20;
+  FakeFaultRule listing = Rule(FakeRoute::Listing, FakeFault::Huge, 1);
+  listing.hugeBytes = 100u << 20;
+  service.Fail(detail);
+  service.Fail(listing);
+  CollectAndCheck(6, 0);
+}
+
+}  // namespace
