@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
-#include <thread>
 
+#include "app/worker_threads.h"
 #include "fields/local_utf8.h"
 
 namespace {
@@ -74,7 +74,7 @@ bool ReplaceAtomically(const std::string& native, std::string_view bytes,
   bool keptOld = ok && ::link(native.c_str(), retired.c_str()) == 0;
   if (ok) ok = ::rename(temp.c_str(), native.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());
-  if (keptOld) std::thread([retired] { ::unlink(retired.c_str()); }).detach();
+  if (keptOld) StartDetached([retired] { ::unlink(retired.c_str()); });
   return ok;
 }
 

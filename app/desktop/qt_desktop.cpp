@@ -1,6 +1,7 @@
 #include "app/desktop/qt_desktop.h"
 
 #include <QApplication>
+#include <condition_variable>
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -51,42 +52,85 @@ QtDesktop::~QtDesktop() {
   // only go after our members.
   delete model_;
   model_ = nullptr;
+  std::deque<std::function<void(bool)>> dropped;
+  {
+    std::lock_guard lock(callsMutex_);
+    dropped.swap(calls_);
+  }
+  for (auto& call : dropped) call(false);
 }
 
 // Runs f on the window thread: at once when already there, otherwise queued behind the
 // earlier calls, so calls from one worker keep their order.
 template <typename F>
-static void Post(QObject* context, F f) {
-  if (QThread::currentThread() == context->thread()) {
+void QtDesktop::Post(F f) {
+  if (QThread::currentThread() == thread()) {
     f();
-  } else {
-    QMetaObject::invokeMethod(context, std::move(f), Qt::QueuedConnection);
+    return;
   }
+  {
+    std::lock_guard lock(callsMutex_);
+    calls_.emplace_back([f = std::move(f)](bool run) mutable {
+      if (run) f();
+    });
+  }
+  QMetaObject::invokeMethod(this, "RunNextCall", Qt::QueuedConnection);
 }
 
 // Runs f on the window thread and waits for its value.
 template <typename F>
-static auto Ask(QObject* context, F f) -> decltype(f()) {
-  if (QThread::currentThread() == context->thread()) return f();
-  decltype(f()) result{};
-  QMetaObject::invokeMethod(context, [&] { result = f(); }, Qt::BlockingQueuedConnection);
-  return result;
+auto QtDesktop::Ask(F f) -> decltype(f()) {
+  using Value = decltype(f());
+  if (QThread::currentThread() == thread()) return f();
+  struct Reply {
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    Value value{};
+  };
+  auto reply = std::make_shared<Reply>();
+  {
+    std::lock_guard lock(callsMutex_);
+    calls_.emplace_back([reply, f = std::move(f)](bool run) mutable {
+      Value value{};
+      if (run) value = f();
+      std::lock_guard lock(reply->mutex);
+      reply->value = std::move(value);
+      reply->done = true;
+      reply->ready.notify_all();
+    });
+  }
+  QMetaObject::invokeMethod(this, "RunNextCall", Qt::QueuedConnection);
+  std::unique_lock lock(reply->mutex);
+  reply->ready.wait(lock, [&] { return reply->done; });
+  return std::move(reply->value);
+}
+
+void QtDesktop::RunNextCall() {
+  std::function<void(bool)> call;
+  {
+    std::lock_guard lock(callsMutex_);
+    if (calls_.empty()) return;
+    call = std::move(calls_.front());
+    calls_.pop_front();
+  }
+  call(true);
 }
 
 Text QtDesktop::LinkText() {
-  return Ask(this, [this] { return FromQt(window_.LinkEdit()->text()); });
+  return Ask([this] { return FromQt(window_.LinkEdit()->text()); });
 }
 
 void QtDesktop::SetLinkText(const Text& text) {
-  Post(this, [this, shown = ToQt(text)] { window_.LinkEdit()->setText(shown); });
+  Post([this, shown = ToQt(text)] { window_.LinkEdit()->setText(shown); });
 }
 
 void QtDesktop::SetCollectCaption(const Text& caption) {
-  Post(this, [this, shown = ToQt(caption)] { window_.CollectButton()->setText(shown); });
+  Post([this, shown = ToQt(caption)] { window_.CollectButton()->setText(shown); });
 }
 
 void QtDesktop::SetCollectEnabled(bool enabled) {
-  Post(this, [this, enabled] { window_.CollectButton()->setEnabled(enabled); });
+  Post([this, enabled] { window_.CollectButton()->setEnabled(enabled); });
 }
 
 int QtDesktop::AppendColumn(const Text& caption, int width) {
@@ -108,17 +152,17 @@ int QtDesktop::ColumnCount() { return rows_.ColumnCount(); }
 void QtDesktop::ScrollToRow(int row) { rows_.ScrollTo(row); }
 
 void QtDesktop::SetNoticeDisplayTime(int milliseconds) {
-  Post(this, [this, milliseconds] { window_.Balloon()->SetDisplayTime(milliseconds); });
+  Post([this, milliseconds] { window_.Balloon()->SetDisplayTime(milliseconds); });
 }
 
 void QtDesktop::PopUpNotice(const Text& text, int x, int y, bool autoHide) {
-  Post(this, [this, shown = ToQt(text), x, y, autoHide] {
+  Post([this, shown = ToQt(text), x, y, autoHide] {
     window_.Balloon()->PopUp(shown, x, y, autoHide);
   });
 }
 
 Text QtDesktop::AskSaveFileName() {
-  return Ask(this, [this] {
+  return Ask([this] {
     QFileDialog dialog(&window_);
     dialog.setObjectName(QStringLiteral("SaveFolderDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -143,7 +187,7 @@ Text QtDesktop::AskSaveFileName() {
 }
 
 void QtDesktop::ShowMessage(const Text& text, const Text& title) {
-  Ask(this, [shownText = ToQt(text), shownTitle = ToQt(title)] {
+  Ask([shownText = ToQt(text), shownTitle = ToQt(title)] {
     QMessageBox box(QMessageBox::NoIcon, shownTitle, shownText, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("MessageBox"));
     return box.exec();
@@ -151,15 +195,15 @@ void QtDesktop::ShowMessage(const Text& text, const Text& title) {
 }
 
 void QtDesktop::SetClipboardText(const Text& text) {
-  Post(this, [shown = ToQt(text)] { QGuiApplication::clipboard()->setText(shown); });
+  Post([shown = ToQt(text)] { QGuiApplication::clipboard()->setText(shown); });
 }
 
 void QtDesktop::ExploreFolder(const Text& folder) {
-  Post(this, [shown = ToQt(folder)] { QDesktopServices::openUrl(QUrl::fromLocalFile(shown)); });
+  Post([shown = ToQt(folder)] { QDesktopServices::openUrl(QUrl::fromLocalFile(shown)); });
 }
 
 ScreenSize QtDesktop::PrimaryScreenSize() {
-  return Ask(this, [] {
+  return Ask([] {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return ScreenSize{};
     QSize size = screen->size();

@@ -5,7 +5,10 @@
 // shows them.
 
 #include <QObject>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 #include "app/desktop/desktop.h"
 #include "app/download_progress.h"
@@ -44,6 +47,21 @@ class QtDesktop : public QObject, public Desktop {
   WorkList& Rows() { return rows_; }
 
  private:
+  template <typename F>
+  void Post(F f);
+  template <typename F>
+  auto Ask(F f) -> decltype(f());
+
+  // Runs the oldest queued call; one is posted to the window thread per queued call.
+  Q_INVOKABLE void RunNextCall();
+
+  // Calls from workers wait here for the window thread, oldest first. Each is called with
+  // true to run it, or with false when the desktop goes away first (a waiting worker then
+  // gets the empty value). The hand-over goes through this lock rather than through the
+  // functor Qt would queue, so every byte a worker gives the window thread is published by
+  // a lock the thread checker sees (it cannot see the locks inside Qt).
+  std::mutex callsMutex_;
+  std::deque<std::function<void(bool run)>> calls_;
   MainWindow& window_;
   WorkList rows_;
   DownloadProgressRegistry progress_;  // read by the list's view only

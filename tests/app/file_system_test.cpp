@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "app/worker_threads.h"
 #include "sandbox.h"
 
 namespace {
@@ -60,6 +64,17 @@ TEST_F(FileSystemTest, AReplacedFileKeepsItsPermissions) {
   EXPECT_EQ(std::filesystem::status(file).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   EXPECT_EQ(ReadFile(file), "new");
+}
+
+TEST_F(FileSystemTest, ReplacedCopiesAreFreedByWorkersATestCanWaitFor) {
+  Text file = PathOf("db.ini");
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(WriteWholeFile(file, std::string(1 << 16, 'a' + i % 26)));
+  ASSERT_TRUE(WaitForDetachedWorkers(std::chrono::seconds(30)));
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"db.ini"});
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
+#include "app/worker_threads.h"
 #include "fields/local_utf8.h"
 
 class Sandbox : public ::testing::Test {
@@ -31,13 +31,11 @@ class Sandbox : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override {
-    // A replaced file may still be being freed on another thread: its entry can vanish
-    // while the folder is emptied, so try again until the folder is gone.
-    for (int i = 0; i < 100 && std::filesystem::exists(dir_); ++i) {
-      std::error_code ignored;
-      std::filesystem::remove_all(dir_, ignored);
-      if (std::filesystem::exists(dir_)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    // Workers of the test (a start-up worker, the freeing of replaced files) end first:
+    // none may still use the folder or the test's objects once they go.
+    EXPECT_TRUE(WaitForDetachedWorkers(std::chrono::seconds(60))) << "workers still run";
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
   }
 
   // The folder as a GBK text (its name is ASCII).

@@ -21,6 +21,7 @@
 #include "app/desktop/notice_balloon.h"
 #include "app/desktop/qt_desktop.h"
 #include "app/link_intake.h"
+#include "app/worker_threads.h"
 #include "fields/local_utf8.h"
 #include "app/workflow.h"
 #include "tests/support/fake_douyin_service.h"
@@ -48,6 +49,15 @@ TEST(MainWindowCollectionTest, FirstCollectionShownInTheWindow) {
   download.stallTimeoutSeconds = 2;
   download.trustedCertificatePem = service.CertificatePem();
   const WorkflowPtr workflow = MakeWorkflow(state, desktop, service.Endpoints(), timings, download);
+  // The workers end before the window, the service and the folder they use go, however the
+  // test ends; the window thread keeps serving their calls meanwhile.
+  struct WorkersEnd {
+    ~WorkersEnd() {
+      EXPECT_TRUE(QTest::qWaitFor(
+          [] { return WaitForDetachedWorkers(std::chrono::milliseconds(0)); }, 60000))
+          << "workers still run";
+    }
+  } workersEnd;
   window.SetCollectHandler([workflow] { OnCollectClicked(workflow); });
   window.ShowAtPlace();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -206,13 +206,42 @@ struct FakeDouyinService::Impl {
         res.set_content(json ? std::string("{\"status_code\":0,\"has_more\":0}") : body,
                         type.c_str());
         return;
-      case FakeFault::Huge:
-        if (json && body.size() > 1) {
-          std::string huge = "{\"padding\":\"" + std::string(fault->hugeBytes, 'x') + "\",";
-          body = huge + body.substr(1);
+      case FakeFault::Huge: {
+        if (!json || body.size() <= 1) {
+          res.set_content(std::move(body), type.c_str());
+          return;
         }
-        res.set_content(std::move(body), type.c_str());
+        // Made piece by piece as it goes out: the first byte leaves at once, however long
+        // building 40 MB takes on a slow (sanitized, loaded) machine, so no client time-out
+        // for a silent connection ends the answer before it starts.
+        static const std::string head = "{\"padding\":\"";
+        const size_t padding = fault->hugeBytes;
+        auto tail = std::make_shared<std::string>("\"," + body.substr(1));
+        const size_t total = head.size() + padding + tail->size();
+        res.set_content_provider(
+            total, type.c_str(),
+            [tail, total, padding](size_t offset, size_t length, httplib::DataSink& sink) {
+              const size_t end = std::min(total, offset + std::min<size_t>(length, 256 * 1024));
+              const size_t paddingEnd = head.size() + padding;
+              std::string chunk;
+              for (size_t pos = offset; pos < end;) {
+                size_t n;
+                if (pos < head.size()) {
+                  n = std::min(end, head.size()) - pos;
+                  chunk.append(head, pos, n);
+                } else if (pos < paddingEnd) {
+                  n = std::min(end, paddingEnd) - pos;
+                  chunk.append(n, 'x');
+                } else {
+                  n = end - pos;
+                  chunk.append(*tail, pos - paddingEnd, n);
+                }
+                pos += n;
+              }
+              return sink.write(chunk.data(), chunk.size());
+            });
         return;
+      }
       case FakeFault::CutMidBody:
       case FakeFault::Stall: {
         const bool stall = fault->fault == FakeFault::Stall;

@@ -16,6 +16,7 @@
 #include "fields/local_utf8.h"
 #include "app/memory_desktop.h"
 #include "app/profile_file.h"
+#include "app/worker_threads.h"
 #include "app/workflow.h"
 #include "http/curl_session.h"
 #include "tests/support/fake_douyin_service.h"
@@ -33,6 +34,11 @@ class WorkflowFixture : public ::testing::Test {
     download.trustedCertificatePem = service.CertificatePem();
     SetCurlTimeouts({std::chrono::milliseconds(2000), std::chrono::seconds(1)});
     NewRun();
+  }
+
+  // The workers of the test end before the service, the folders and the state they use go.
+  void TearDown() override {
+    EXPECT_TRUE(WaitForDetachedWorkers(std::chrono::seconds(60))) << "workers still run";
   }
 
   std::filesystem::path ProgramFolder() const { return scratch.Path() / "program"; }
