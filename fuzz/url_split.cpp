@@ -19,6 +19,16 @@ size_t DotsBeforeLast(std::string_view host) {
   return dots;
 }
 
+// Dots that begin a character: the lead byte of a double-byte character hides the byte
+// after it, dot or not.
+size_t CharacterDots(std::string_view host) {
+  size_t dots = 0;
+  for (int at = FindTextForward(host, "."); at >= 1; at = FindTextForward(host, ".", at + 1)) {
+    ++dots;
+  }
+  return dots;
+}
+
 void CheckHost(std::string_view url, bool drop, std::optional<int> labels) {
   const Text withPort = UrlHost(url, drop, true, labels);
   const Text host = UrlHost(url, drop, false, labels);
@@ -33,7 +43,7 @@ void CheckHost(std::string_view url, bool drop, std::optional<int> labels) {
     if (static_cast<int64_t>(DotsBeforeLast(withPort)) >= keep) std::abort();
   } else {
     if (LowerAscii(url).find(withPort) == std::string::npos) std::abort();
-    if (drop && DotsBeforeLast(withPort) + (withPort.ends_with('.') ? 1 : 0) > 1) std::abort();
+    if (drop && CharacterDots(withPort) > 1) std::abort();
   }
 }
 
