@@ -51,3 +51,16 @@ bool HasHeader(std::string_view block, std::string_view name) {
   marker.push_back(':');
   return FindTextForward(block, marker, 1, true) > 0;
 }
+
+Text WithoutStrayBreaks(std::string_view block) {
+  Text out(block);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const bool pairStart = out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n';
+    if (pairStart) {
+      ++i;
+    } else if (out[i] == '\r' || out[i] == '\n') {
+      out[i] = ' ';
+    }
+  }
+  return out;
+}

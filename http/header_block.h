@@ -19,3 +19,7 @@ Text ValueAfterColon(std::string_view text);
 // The presence test: `name` followed by a colon occurs anywhere in the block, ASCII case
 // ignored (the colon keeps "Accept" from matching "Accept-Language").
 bool HasHeader(std::string_view block, std::string_view name);
+
+// The block with every CR and every LF that is not half of a CR LF pair turned into a
+// space: sent as it is, a lone break would end the line early and start another.
+Text WithoutStrayBreaks(std::string_view block);

@@ -56,7 +56,8 @@ std::optional<RequestPlan> PlanRequest(std::string_view url, int method,
 
   RequestPlan plan;
   plan.url = Text(url);
-  plan.headerBlock = normalizeHeaders ? NormalizeHeaders(headers) : Text(headers);
+  // Line breaks inside the caller's lines would reach the wire as lines of their own.
+  plan.headerBlock = WithoutStrayBreaks(normalizeHeaders ? NormalizeHeaders(headers) : headers);
   plan.methodIndex = method < 0 || method > 7 ? 0 : method;
   plan.verb = Text(VerbOf(plan.methodIndex));
   plan.secure = LowerAscii(url.substr(0, 8)) == "https://";
@@ -82,7 +83,7 @@ std::optional<RequestPlan> PlanRequest(std::string_view url, int method,
   if (completeHeaders) CompleteHeaders(plan.headerBlock, url, plan.methodIndex);
   if (cookies != nullptr && !cookies->empty()) {
     plan.headerBlock += FindTextForward(*cookies, "Cookie:") >= 1 ? "\r\n" : "\r\nCookie: ";
-    plan.headerBlock += *cookies;
+    plan.headerBlock += WithoutStrayBreaks(*cookies);
   }
 
   if (plan.methodIndex != 0) {

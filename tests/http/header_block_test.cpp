@@ -55,6 +55,19 @@ TEST(HasHeaderTest, FindsNameWithColonAnywhereIgnoringCase) {
   EXPECT_FALSE(HasHeader("", "Accept"));
 }
 
+TEST(WithoutStrayBreaksTest, KeepsOnlyCrLfPairs) {
+  const NormalizeCase cases[] = {
+      {"A: 1\r\nB: 2", "A: 1\r\nB: 2"},
+      {"A: 1\nX-Evil: 2\rY: 3", "A: 1 X-Evil: 2 Y: 3"},
+      {"\n\r\r\n\r", "  \r\n "},
+      {"A: 1\n\r\n", "A: 1 \r\n"},
+      {"", ""},
+  };
+  for (const NormalizeCase& c : cases) {
+    EXPECT_EQ(WithoutStrayBreaks(c.block), c.expected) << c.block;
+  }
+}
+
 TEST(TrimTextTest, RemovesAsciiAndFullWidthSpacesOnly) {
   EXPECT_EQ(TrimText("  a b  "), "a b");
   EXPECT_EQ(TrimText("\xA1\xA1 x \xA1\xA1"), "x");

@@ -135,6 +135,13 @@ TEST(RequestPlanTest, HeaderCompletionAndAgent) {
       {"cookie without completion", "", true, false, "a=1", "\r\nCookie: a=1", agent},
       {"normalisation off keeps stray lines", "junk\r\nA: 1", false, false, std::nullopt,
        "junk\r\nA: 1", agent},
+      // A lone CR or LF would end the line on the wire and start one the caller never sent.
+      {"lone breaks inside header lines", "a: 1\nX-Evil: 2\r\nb: 3\r", true, false,
+       std::nullopt, "A: 1 X-Evil: 2\r\nB: 3 ", agent},
+      {"lone breaks without normalisation", "x\ry: 1\r\n\n", false, false, std::nullopt,
+       "x y: 1\r\n ", agent},
+      {"lone breaks in the cookie text", "", true, false, "a=1\nX-Evil: 1\r",
+       "\r\nCookie: a=1 X-Evil: 1 ", agent},
   };
   for (const Case& c : cases) {
     PlanArgs a;
