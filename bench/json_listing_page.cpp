@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "json/json_codec.h"
+#include "fields/local_utf8.h"
 #include "json/json_document.h"
 
 namespace {
@@ -107,7 +107,7 @@ std::string PageUtf8() {
 }
 
 const std::string& PageGbk() {
-  static const std::string page = JsonGbkFromUtf8(PageUtf8());
+  static const std::string page = Utf8ToLocal(PageUtf8());
   return page;
 }
 
@@ -170,7 +170,7 @@ const std::vector<double>& NodeSecondsPerPage() {
     {
       std::ofstream(dir / "page.js") << kNodeScript;
       // Node reads the same characters the document reads.
-      std::ofstream(dir / "page.json", std::ios::binary) << JsonUtf8FromGbk(PageGbk());
+      std::ofstream(dir / "page.json", std::ios::binary) << LocalToUtf8(PageGbk());
     }
     std::string command = "node '" + (dir / "page.js").string() + "' '" + (dir / "page.json").string() + "' 30 40";
     if (FILE* p = popen(command.c_str(), "r")) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "json/json_codec.h"
+#include "fields/local_utf8.h"
 #include "json/json_parse.h"
 #include "json/json_path.h"
 #include "json/json_value.h"
@@ -30,7 +30,7 @@ constexpr int64_t kMostHoles = 1 << 20;
 Text OutText(std::string_view utf8) {
   size_t nul = utf8.find('\0');
   if (nul != std::string_view::npos) utf8 = utf8.substr(0, nul);
-  if (utf8.find(kBackslashMarker) == std::string_view::npos) return JsonGbkFromUtf8(utf8);
+  if (utf8.find(kBackslashMarker) == std::string_view::npos) return Utf8ToLocal(utf8);
   std::string plain;
   plain.reserve(utf8.size());
   size_t pos = 0;
@@ -42,7 +42,7 @@ Text OutText(std::string_view utf8) {
     pos = at + kBackslashMarker.size();
   }
   plain.append(utf8.substr(pos));
-  return JsonGbkFromUtf8(plain);
+  return Utf8ToLocal(plain);
 }
 
 bool IsJsonSpaceOnly(std::string_view text) {
@@ -361,7 +361,7 @@ bool ParseCode(Arena& arena, std::string_view text, Value& out) {
 // in the code form. False when the code is not JSON.
 bool ValueToStore(Arena& arena, std::string_view text, bool isCode, Value& out) {
   if (isCode) return ParseCode(arena, text, out);
-  std::string utf8 = JsonUtf8FromGbk(text);
+  std::string utf8 = LocalToUtf8(text);
   out = Value::String(arena.CopyText(utf8), static_cast<uint32_t>(utf8.size()));
   return true;
 }
@@ -381,7 +381,7 @@ bool JsonDocument::SetValue(std::string_view path, std::string_view value, bool 
       return Extend(s.arena, *r.at.value, v);
   } else {
     // Backslashes are kept as the marker, so JSON output writes them single.
-    std::string utf8 = JsonUtf8FromGbk(value);
+    std::string utf8 = LocalToUtf8(value);
     std::string marked;
     marked.reserve(utf8.size());
     for (char c : utf8) {

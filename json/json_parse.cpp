@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "json/json_codec.h"
+#include "fields/local_utf8.h"
 
 namespace jsontree {
 
@@ -367,13 +367,13 @@ bool ParseGbkJsonOrThrow(Arena& arena, std::string_view gbk, Value& out, ParseFa
   if (std::memchr(gbk.data(), '\0', gbk.size()) != nullptr) {
     if (failure) {
       failure->description = "The text holds a NUL character.";
-      std::string utf8 = JsonUtf8FromGbk(gbk.substr(0, gbk.find('\0')));
+      std::string utf8 = LocalToUtf8(gbk.substr(0, gbk.find('\0')));
       Locate(utf8, utf8.size(), *failure);
     }
     return false;
   }
   static const std::vector<PatchedNumber> kNone;
-  char* text = arena.Adopt(Padded(JsonUtf8FromGbk(gbk)));
+  char* text = arena.Adopt(Padded(LocalToUtf8(gbk)));
   rapidjson::ParseResult result;
   if (ReadInto(arena, text, kNone, out, result)) return true;
 
@@ -381,7 +381,7 @@ bool ParseGbkJsonOrThrow(Arena& arena, std::string_view gbk, Value& out, ParseFa
   bool patchable = code == rapidjson::kParseErrorStringUnicodeSurrogateInvalid ||
                    code == rapidjson::kParseErrorNumberTooBig;
   if (!patchable && !failure) return false;
-  std::string clean = JsonUtf8FromGbk(gbk);  // the first reading wrote over its text
+  std::string clean = LocalToUtf8(gbk);  // the first reading wrote over its text
   if (patchable) {
     std::vector<PatchedNumber> patched;
     std::string fixed = clean;

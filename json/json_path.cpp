@@ -1,6 +1,6 @@
 #include "json/json_path.h"
 
-#include "json/json_codec.h"
+#include "fields/local_utf8.h"
 
 namespace jsontree {
 
@@ -33,7 +33,7 @@ size_t IdentifierLength(std::string_view s, size_t pos) {
 
 PathStep NameStep(std::string_view gbk) {
   PathStep step;
-  step.name = JsonUtf8FromGbk(gbk);
+  step.name = LocalToUtf8(gbk);
   step.arrayIndex = ArrayIndexOfName(step.name);
   return step;
 }

@@ -1,11 +1,32 @@
 #include <QApplication>
-#include <QWidget>
+
+#include "app/collector_state.h"
+#include "app/desktop/main_window.h"
+#include "app/desktop/qt_desktop.h"
+#include "app/file_system.h"
+#include "app/link_intake.h"
+#include "app/startup.h"
+#include "app/worker_threads.h"
+#include "app/workflow.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QWidget window;
-  window.setWindowTitle(QString::fromUtf8("Trawlixv1.0"));
-  window.setGeometry(50, 50, 508, 605);
-  window.show();
-  return app.exec();
+  QApplication application(argc, argv);
+  CollectorState& state = InitGlobals(ProgramDirectory());
+
+  MainWindow window;
+  QtDesktop desktop(window);
+  // The state and the window live until the process ends, so the workflow only borrows them.
+  const WorkflowPtr workflow =
+      MakeWorkflow(std::shared_ptr<CollectorState>(&state, [](CollectorState*) {}),
+                   std::shared_ptr<Desktop>(&desktop, [](Desktop*) {}));
+  window.SetCollectHandler([workflow] { OnCollectClicked(workflow); });
+  window.SetSaveFolderHandler([&] { ChooseSaveFolder(state, desktop); });
+  window.SetConfigHandler([&] { ShowConfigLocation(state, desktop); });
+  // Workers may still run and use the shared state: the process ends here, at once, and
+  // leaves the state to the system. Every file write is atomic, so nothing is left torn.
+  window.SetCloseHandler([] { EndProcess(0); });
+
+  window.ShowAtPlace();
+  StartStartupWorker(state, desktop);
+  return application.exec();
 }

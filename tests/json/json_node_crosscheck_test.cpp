@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "json/json_codec.h"
+#include "fields/local_utf8.h"
 #include "json/json_document.h"
 
 namespace {
@@ -128,10 +128,10 @@ TEST(JsonNodeCrossCheck, SerialisationAndTextFormsMatchJavaScript) {
     std::string jsonHex, textHex;
     fields >> jsonHex >> textHex;
     JsonDocument doc;
-    bool parsed = doc.Parse(JsonGbkFromUtf8(corpus[i]));
+    bool parsed = doc.Parse(Utf8ToLocal(corpus[i]));
     EXPECT_EQ(parsed, corpus[i] != "null") << corpus[i];
-    EXPECT_EQ(doc.ToJson(), JsonGbkFromUtf8(Unhex(jsonHex))) << corpus[i];
-    EXPECT_EQ(doc.GetText(""), JsonGbkFromUtf8(Unhex(textHex))) << corpus[i];
+    EXPECT_EQ(doc.ToJson(), Utf8ToLocal(Unhex(jsonHex))) << corpus[i];
+    EXPECT_EQ(doc.GetText(""), Utf8ToLocal(Unhex(textHex))) << corpus[i];
   }
 }
 

@@ -1,4 +1,4 @@
-#include "json/json_codec.h"
+#include "fields/local_utf8.h"
 
 #include <cstdint>
 #include <cstring>
@@ -22,7 +22,7 @@ size_t NextNonAscii(std::string_view s, size_t from) {
 
 }  // namespace
 
-std::string JsonUtf8FromGbk(std::string_view gbk) {
+std::string LocalToUtf8(std::string_view gbk) {
   const size_t first = NextNonAscii(gbk, 0);
   if (first == gbk.size()) return std::string(gbk);
   std::string out(gbk.substr(0, first));
@@ -36,7 +36,7 @@ std::string JsonUtf8FromGbk(std::string_view gbk) {
   return out;
 }
 
-std::string JsonGbkFromUtf8(std::string_view utf8) {
+std::string Utf8ToLocal(std::string_view utf8) {
   const size_t first = NextNonAscii(utf8, 0);
   if (first == utf8.size()) return std::string(utf8);
   std::string out(utf8.substr(0, first));

@@ -1,0 +1,159 @@
+#include "app/desktop/main_window.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTimer>
+#include <QTreeView>
+
+#include "app/desktop/desktop.h"
+#include "app/desktop/notice_balloon.h"
+
+namespace {
+
+// A push button whose caption wraps onto more lines when the button is too narrow, as the
+// narrow, tall buttons of this window need.
+class WrappingButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                   QPalette::ButtonText));
+    painter.drawText(rect().adjusted(4, 2, -4, -2), Qt::AlignCenter | Qt::TextWordWrap,
+                     text());
+  }
+};
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* utf8) {
+  auto* label = new QLabel(QString::fromUtf8(utf8), parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* utf8) {
+  auto* button = new WrappingButton(QString::fromUtf8(utf8), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  return button;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("MainWindow"));
+  setWindowTitle(QString::fromUtf8("Trawlixv1.0  —  Trawlix 开发组出品"));
+  QFont font = this->font();
+  font.setPixelSize(12);
+  setFont(font);
+
+  linkLabel_ = MakeLabel(this, "LinkLabel", "抖音链接");
+  linkLabel_->setGeometry(4, 8, 52, 40);
+  linkLabel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+  linkEdit_ = new QLineEdit(
+      QString::fromUtf8(kExampleShortLink.data(), static_cast<int>(kExampleShortLink.size())),
+      this);
+  linkEdit_->setObjectName(QStringLiteral("LinkEdit"));
+  linkEdit_->setGeometry(56, 8, 248, 40);
+
+  saveFolderButton_ = MakeButton(this, "SaveFolderButton", "更改视频保存位置");
+  saveFolderButton_->setGeometry(8, 56, 136, 40);
+
+  collectButton_ = MakeButton(this, "CollectButton", "采集");
+  collectButton_->setGeometry(152, 56, 152, 40);
+
+  hintLabel_ = MakeLabel(this, "HintLabel",
+                         "     电脑版作品链接或者手机链接都可以完成采集，如果失败，"
+                         "请查看右侧使用说明。\n"
+                         "图文作品只有声音没有画面，禁止保存的无法下载！");
+  hintLabel_->setGeometry(8, 104, 224, 72);
+
+  configButton_ = MakeButton(this, "ConfigButton", "查看预配置文件");
+  configButton_->setGeometry(232, 104, 72, 64);
+
+  usageLabel_ = MakeLabel(this, "UsageLabel",
+                          "使用说明：\n\n"
+                          "    非置顶的最新作品链接，复制到左边，点击采集。\n"
+                          "    复制置顶的链接将会无法采集！！！\n\n"
+                          "    只支持作品链接，其他链接无法采集作者的作品。\n"
+                          "    已采集的作者，只采集新作品！");
+  usageLabel_->setGeometry(312, 8, 184, 144);
+
+  workList_ = new QTreeView(this);
+  workList_->setObjectName(QStringLiteral("WorkList"));
+  workList_->setGeometry(8, 176, 480, 392);
+  workList_->setRootIsDecorated(false);
+  workList_->setItemsExpandable(false);
+  workList_->setUniformRowHeights(true);
+  workList_->setAllColumnsShowFocus(true);
+  workList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  workList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  workList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  workList_->header()->setStretchLastSection(false);
+  workList_->header()->setSectionsMovable(false);
+
+  balloon_ = new NoticeBalloon(this);
+  balloon_->setObjectName(QStringLiteral("NoticeBalloon"));
+
+  connect(collectButton_, &QPushButton::clicked, this, [this] {
+    if (onCollect_) onCollect_();
+  });
+  connect(saveFolderButton_, &QPushButton::clicked, this, [this] {
+    if (onSaveFolder_) onSaveFolder_();
+  });
+  connect(configButton_, &QPushButton::clicked, this, [this] {
+    if (onConfig_) onConfig_();
+  });
+
+  setGeometry(kLeft, kTop, kOuterWidth, kOuterHeight);
+}
+
+void MainWindow::SetCollectHandler(std::function<void()> handler) {
+  onCollect_ = std::move(handler);
+}
+void MainWindow::SetSaveFolderHandler(std::function<void()> handler) {
+  onSaveFolder_ = std::move(handler);
+}
+void MainWindow::SetConfigHandler(std::function<void()> handler) {
+  onConfig_ = std::move(handler);
+}
+void MainWindow::SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
+
+void MainWindow::ShowAtPlace() {
+  show();
+  FitOuterFrame();
+  // A window manager tells the frame some time after the window is shown: fit once more
+  // when it has, unless the frame was already right.
+  QTimer::singleShot(300, this, [this] {
+    if (frameGeometry() != QRect(kLeft, kTop, kOuterWidth, kOuterHeight)) FitOuterFrame();
+  });
+}
+
+void MainWindow::FitOuterFrame() {
+  // The place and size are those of the outer frame: take the frame's margins off the
+  // client area once the window system has told them.
+  QRect frame = frameGeometry();
+  QRect client = geometry();
+  int extraWidth = frame.width() - client.width();
+  int extraHeight = frame.height() - client.height();
+  resize(kOuterWidth - extraWidth, kOuterHeight - extraHeight);
+  move(kLeft, kTop);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (onClose_) onClose_();
+}

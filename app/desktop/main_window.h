@@ -1,0 +1,67 @@
+#pragma once
+// The one top-level window with all of its controls.
+//
+// Each control carries its name as objectName ("LinkEdit", "CollectButton", ...), so tests
+// find them with findChild. The buttons call handlers that the program wires in: the
+// window itself knows nothing of the workflow.
+
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+class NoticeBalloon;
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(QWidget* parent = nullptr);
+
+  // Outer place and size of the window, frame included.
+  static constexpr int kLeft = 50;
+  static constexpr int kTop = 50;
+  static constexpr int kOuterWidth = 508;
+  static constexpr int kOuterHeight = 605;
+
+  void SetCollectHandler(std::function<void()> handler);     // CollectButton clicked
+  void SetSaveFolderHandler(std::function<void()> handler);  // SaveFolderButton clicked
+  void SetConfigHandler(std::function<void()> handler);      // ConfigButton clicked
+  // Runs when the window is closed; the program ends the process there.
+  void SetCloseHandler(std::function<void()> handler);
+
+  // Shows the window with its outer frame at (kLeft, kTop), kOuterWidth x kOuterHeight.
+  void ShowAtPlace();
+
+  QLabel* LinkLabel() const { return linkLabel_; }
+  QLineEdit* LinkEdit() const { return linkEdit_; }
+  QPushButton* SaveFolderButton() const { return saveFolderButton_; }
+  QPushButton* CollectButton() const { return collectButton_; }
+  QLabel* HintLabel() const { return hintLabel_; }
+  QPushButton* ConfigButton() const { return configButton_; }
+  QLabel* UsageLabel() const { return usageLabel_; }
+  QTreeView* WorkList() const { return workList_; }
+  NoticeBalloon* Balloon() const { return balloon_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FitOuterFrame();
+
+  QLabel* linkLabel_;
+  QLineEdit* linkEdit_;
+  QPushButton* saveFolderButton_;
+  QPushButton* collectButton_;
+  QLabel* hintLabel_;
+  QPushButton* configButton_;
+  QLabel* usageLabel_;
+  QTreeView* workList_;
+  NoticeBalloon* balloon_;
+  std::function<void()> onCollect_;
+  std::function<void()> onSaveFolder_;
+  std::function<void()> onConfig_;
+  std::function<void()> onClose_;
+};

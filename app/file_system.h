@@ -1,0 +1,59 @@
+#pragma once
+// File and folder facilities of the workflow. Paths are GBK texts; they become UTF-8 file
+// names at the call. Failures are values: false, -1 or empty bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/text_types.h"
+
+// Folder of the running executable (from /proc/self/exe), no trailing separator.
+Text ProgramDirectory();
+
+// True when a file or folder exists at path.
+bool PathExists(const Text& path);
+
+// Size in bytes of the file at path; -1 when nothing is there.
+std::int64_t FileSize(const Text& path);
+
+// Removes the file at path.
+bool DeleteFile(const Text& path);
+
+// Creates one folder level; its parent must exist.
+bool CreateFolder(const Text& path);
+
+// Creates the file or replaces its content with all of bytes, atomically: the bytes go to a
+// temporary file in the same folder that is renamed over path when complete, so an end of
+// the process at any moment leaves the old file or the new one, never a part. Fails for an
+// empty path, a place that cannot be written, and while another write to the same path is
+// in progress in this process.
+bool WriteWholeFile(const Text& path, std::string_view bytes);
+bool WriteWholeFile(const Text& path, const Bytes& bytes);
+
+// Removes what writes of path cut short by an earlier end of the process left beside it
+// (temporary and replaced copies whose writing process is gone).
+void RemoveWriteLeftovers(const Text& path);
+
+// One version of a file: a file changed or replaced since gives another stamp.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = -1;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at path; false when there is none.
+bool StampOf(const Text& path, FileStamp& stamp);
+
+// WriteWholeFile that also gives the stamp of the file it put in place.
+bool WriteWholeFile(const Text& path, std::string_view bytes, FileStamp& written);
+
+// Up to length bytes of the file from offset; false when it cannot be read.
+bool ReadFilePart(const Text& path, std::int64_t offset, std::size_t length,
+                  std::string& part);
+
+// The whole content of the file; false when it cannot be read.
+bool ReadWholeFile(const Text& path, std::string& content);

@@ -1,0 +1,72 @@
+// trawlix-demo: the real Trawlix window wired to the fake service with a sample author, so a
+// collection can be watched on a machine without the real service.
+//
+//   trawlix-demo [--works N] [--video-kb K] [--auto]
+//
+// The database and the videos go to a fresh folder under /tmp, printed at start and kept
+// after the end. --auto presses "采集" once the window is up.
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/collection_database.h"
+#include "app/collector_state.h"
+#include "app/desktop/main_window.h"
+#include "app/desktop/qt_desktop.h"
+#include "app/link_intake.h"
+#include "fields/local_utf8.h"
+#include "app/startup.h"
+#include "app/worker_threads.h"
+#include "app/workflow.h"
+#include "tests/support/fake_douyin_service.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  int works = 24;
+  int videoKb = 2048;
+  bool autoCollect = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--works" && i + 1 < argc) works = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--video-kb" && i + 1 < argc) videoKb = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--auto") autoCollect = true;
+  }
+
+  FakeDouyinService service;
+  const FakeAuthor author = MakeFakeAuthor(7, "旅行的小王", works, static_cast<size_t>(videoKb) * 1024);
+  service.AddAuthor(author);
+  // A little time per page, as the real service takes.
+  service.SetListingDelay(std::chrono::milliseconds(150));
+
+  std::string folder = (std::filesystem::temp_directory_path() / "trawlix-demo-XXXXXX").string();
+  if (!::mkdtemp(folder.data())) return 1;
+  const std::filesystem::path saveFolder = std::filesystem::path(folder) / "videos";
+  std::filesystem::create_directories(saveFolder);
+  std::printf("trawlix-demo: database and videos in %s\n", folder.c_str());
+  std::fflush(stdout);
+
+  auto state = std::make_shared<CollectorState>(Utf8ToLocal(folder));
+  state->Database().WriteSaveFolder(Utf8ToLocal(saveFolder.string() + "/"));
+  MainWindow window;
+  auto desktop = std::make_shared<QtDesktop>(window);
+  DownloadSettings download;
+  download.trustedCertificatePem = service.CertificatePem();
+  const WorkflowPtr workflow = MakeWorkflow(state, desktop, service.Endpoints(), {}, download);
+  window.SetCollectHandler([workflow] { OnCollectClicked(workflow); });
+  window.SetSaveFolderHandler([state, desktop] { ChooseSaveFolder(*state, *desktop); });
+  window.SetConfigHandler([state, desktop] { ShowConfigLocation(*state, *desktop); });
+  window.SetCloseHandler([] { EndProcess(0); });
+  window.LinkEdit()->setText(QString::fromStdString(service.ShortLink(author.works[0].awemeId)));
+  window.ShowAtPlace();
+  StartStartupWorker(*state, *desktop);
+  if (autoCollect) {
+    QTimer::singleShot(1000, &window, [&window] { window.CollectButton()->click(); });
+  }
+  return application.exec();
+}

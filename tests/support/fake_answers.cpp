@@ -1,0 +1,224 @@
+#include "tests/support/fake_answers.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string Hex4(unsigned v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "\\u%04x", v & 0xFFFF);
+  return buf;
+}
+
+// Decodes one UTF-8 character at s[i]; a broken byte is taken as itself.
+unsigned NextCodePoint(const std::string& s, size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  unsigned cp = extra == 3 ? (c & 0x07) : extra == 2 ? (c & 0x0F) : extra == 1 ? (c & 0x1F) : c;
+  if (i + extra >= s.size() + (extra ? 0 : 1)) extra = 0;
+  for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  i += 1 + extra;
+  return cp;
+}
+
+std::string Str(const std::string& s) { return JsonQuote(s); }
+std::string Num(long long v) { return std::to_string(v); }
+
+std::string UrlList(const std::vector<std::string>& urls) {
+  std::string out = "[";
+  for (size_t i = 0; i < urls.size(); ++i) out += (i ? "," : "") + JsonUrl(urls[i]);
+  return out + "]";
+}
+
+std::string ImageObject(const std::string& origin, const std::string& uri, int size) {
+  std::string u = origin + "/img/" + uri + "~c5_" + std::to_string(size) + "x" +
+                  std::to_string(size) + ".jpeg?from=2956013662&x-expires=1700000000&x-signature=abc%2Bdef%3D";
+  return "{\"uri\":" + Str(uri) + ",\"url_list\":" + UrlList({u, u + "&s=2", u + "&s=3"}) +
+         ",\"width\":" + Num(size) + ",\"height\":" + Num(size) + "}";
+}
+
+std::string AuthorObject(const FakeAuthor& a, const std::string& origin) {
+  std::string o = "{";
+  o += "\"uid\":" + Str("9" + a.secUid.substr(a.secUid.size() > 10 ? a.secUid.size() - 10 : 0));
+  o += ",\"short_id\":\"0\",\"nickname\":" + JsonQuote(a.nickname);
+  o += ",\"signature\":" + JsonQuote("记录生活 \U0001F31F 商务合作请私信\n每天更新", true);
+  o += ",\"avatar_thumb\":" + ImageObject(origin, "aweme-avatar/tos-cn-avt-0015_" + a.secUid.substr(0, 8), 100);
+  o += ",\"avatar_medium\":" + ImageObject(origin, "aweme-avatar/tos-cn-avt-0015_" + a.secUid.substr(0, 8), 720);
+  o += ",\"follow_status\":0,\"follower_status\":0,\"is_block\":false,\"is_blocked\":false";
+  o += ",\"custom_verify\":\"\",\"enterprise_verify_reason\":\"\",\"unique_id\":\"\"";
+  o += ",\"sec_uid\":" + Str(a.secUid);
+  o += ",\"secret\":0,\"prevent_download\":false,\"is_ad_fake\":false,\"followers_detail\":null";
+  o += ",\"region\":\"CN\",\"sync_to_toutiao\":0,\"commerce_user_level\":0,\"platform_sync_info\":null";
+  o += ",\"with_commerce_entry\":false,\"verification_type\":0,\"cover_url\":[" +
+       ImageObject(origin, "c8510002be9a3a61aad2", 1080) + "]";
+  o += ",\"type_label\":[],\"ad_cover_url\":null,\"relative_users\":null,\"cha_list\":null";
+  o += ",\"need_points\":null,\"homepage_bottom_toast\":null,\"can_set_geofencing\":null";
+  o += ",\"white_cover_url\":null,\"user_tags\":null,\"ban_user_functions\":[]";
+  o += ",\"card_entries\":null,\"display_info\":null,\"card_entries_not_display\":null";
+  o += ",\"card_sort_priority\":null,\"interest_tags\":null,\"link_item_list\":null";
+  o += ",\"user_permissions\":null,\"offline_info_list\":null,\"signature_extra\":null";
+  o += ",\"personal_tag_list\":null,\"cf_list\":null,\"im_role_ids\":null,\"not_seen_item_id_list\":null";
+  o += ",\"follower_list_secondary_information_struct\":null,\"endorsement_info_list\":null";
+  o += ",\"text_extra\":null,\"contrail_list\":null,\"data_label_list\":null";
+  o += ",\"not_seen_item_id_list_v2\":null,\"special_people_labels\":null,\"familiar_visitor_user\":null";
+  o += ",\"avatar_schema_list\":null,\"profile_mob_params\":null,\"verification_permission_ids\":null";
+  o += ",\"batch_unfollow_relation_desc\":null,\"batch_unfollow_contain_tabs\":null";
+  o += ",\"creator_tag_list\":null,\"private_relation_list\":null,\"identity_labels\":null";
+  o += ",\"risk_notice_text\":\"\",\"follower_count\":1284031,\"total_favorited\":23891002";
+  o += ",\"story_ttl\":0,\"is_star\":false,\"author_user_id\":1234567890123456789}";
+  return o;
+}
+
+std::string PlayAddress(const FakeWork& w, const std::string& origin) {
+  return origin + "/aweme/v1/play/?video_id=v0200fg10000" + w.awemeId + "&ratio=720p&line=0";
+}
+
+std::string WorkObject(const FakeAuthor& a, const FakeWork& w, const std::string& origin,
+                       int index) {
+  const std::string play = PlayAddress(w, origin);
+  const std::string backup = origin + "/aweme/v1/play/?video_id=v0200fg10000" + w.awemeId +
+                             "&ratio=720p&line=1";
+  const std::string playAddr =
+      "{\"uri\":" + Str("v0200fg10000" + w.awemeId) + ",\"url_list\":" + UrlList({play, backup}) +
+      ",\"width\":720,\"height\":1280,\"url_key\":" + Str("v0200fg10000" + w.awemeId + "_h264_720p_1056") +
+      ",\"data_size\":" + Num(static_cast<long long>(w.videoSize)) +
+      ",\"file_hash\":\"8fdcd1c6e0a5e5c2b0f5d7a6c7b1e1f0\",\"file_cs\":\"c:0-21023-ab12\"}";
+  std::string o = "{";
+  o += "\"aweme_id\":" + Str(w.awemeId);
+  // Every second title arrives with its non-ASCII characters as \u escapes.
+  o += ",\"desc\":" + JsonQuote(w.desc, index % 2 == 1);
+  o += ",\"create_time\":" + Num(w.createTime);
+  o += ",\"author\":" + AuthorObject(a, origin);
+  o += ",\"music\":{\"id\":7" + Num(100000000000000000LL + w.createTime) +
+       ",\"id_str\":" + Str("7" + Num(100000000000000000LL + w.createTime)) +
+       ",\"title\":" + JsonQuote("@" + a.nickname + "创作的原声", index % 3 == 0) +
+       ",\"author\":" + JsonQuote(a.nickname) +
+       ",\"play_url\":{\"uri\":" + JsonUrl(origin + "/obj/ies-music/" + w.awemeId + ".mp3") +
+       ",\"url_list\":" + UrlList({origin + "/obj/ies-music/" + w.awemeId + ".mp3"}) +
+       "},\"duration\":15,\"owner_nickname\":" + JsonQuote(a.nickname) + ",\"is_original\":false}";
+  o += ",\"video\":{\"play_addr\":" + playAddr + ",\"cover\":" +
+       ImageObject(origin, "tos-cn-p-0015/" + w.awemeId, 720) +
+       ",\"height\":1280,\"width\":720,\"dynamic_cover\":" +
+       ImageObject(origin, "tos-cn-p-0015/d" + w.awemeId, 720) + ",\"origin_cover\":" +
+       ImageObject(origin, "tos-cn-p-0015/o" + w.awemeId, 720) +
+       ",\"ratio\":\"720p\",\"bit_rate\":[";
+  for (int r = 0; r < 3; ++r) {
+    o += std::string(r ? "," : "") + "{\"gear_name\":\"normal_" + Num(720 - r * 180) +
+         "_0\",\"quality_type\":" + Num(10 + r) + ",\"bit_rate\":" + Num(1056000 - r * 200000) +
+         ",\"play_addr\":" + playAddr + ",\"is_h265\":0,\"FPS\":30,\"HDR_type\":\"\"}";
+  }
+  o += "],\"duration\":" + Num(15000 + index) +
+       ",\"is_long_video\":0,\"big_thumbs\":[],\"misc_download_addrs\":" +
+       Str("{\"lowbr\":{\"uri\":\"v0200\",\"url_list\":[\"" + play + "\"]}}") + "}";
+  o += ",\"text_extra\":[{\"start\":0,\"end\":3,\"type\":1,\"hashtag_name\":\"日常\","
+       "\"hashtag_id\":\"1593812731458573\",\"is_commerce\":false}]";
+  o += ",\"is_top\":0,\"share_info\":{\"share_url\":" +
+       JsonUrl(origin + "/share/video/" + w.awemeId + "/?region=CN&mid=7" + w.awemeId.substr(1)) +
+       ",\"share_link_desc\":" + JsonQuote("8.20 复制打开抖音，看看【" + a.nickname + "的作品】" + w.desc) + "}";
+  o += ",\"statistics\":{\"aweme_id\":" + Str(w.awemeId) +
+       ",\"comment_count\":312,\"digg_count\":20381,\"collect_count\":871,\"play_count\":0,"
+       "\"share_count\":102,\"admire_count\":0}";
+  o += ",\"status\":{\"listen_video_status\":0,\"is_delete\":false,\"allow_share\":true,"
+       "\"is_prohibited\":false,\"in_reviewing\":false,\"part_see\":0,\"private_status\":0,"
+       "\"review_result\":{\"review_status\":0}}";
+  o += ",\"group_id\":" + Num(7300000000000000000LL + index);  // above 2^53, as a number
+  o += ",\"images\":null,\"image_infos\":null,\"risk_infos\":{\"vote\":false,\"warn\":false,"
+       "\"risk_sink\":false,\"type\":0,\"content\":\"\"},\"video_labels\":null,"
+       "\"preview_title\":" + JsonQuote(w.desc) + ",\"aweme_type\":0,\"media_type\":4,"
+       "\"duration\":" + Num(15000 + index) + ",\"is_ads\":false,\"prevent_download\":false,"
+       "\"region\":\"CN\",\"chapter_list\":null,\"caption\":" + JsonQuote(w.desc, true) +
+       ",\"item_title\":\"\",\"suggest_words\":{\"suggest_words\":[{\"words\":[{\"word\":"
+       "\"同款\",\"word_id\":\"6600000000000000001\",\"info\":\"{\\\"qrec_for_search\\\":\\\"{}\\\"}\"}],"
+       "\"scene\":\"comment_top_rec\",\"icon_url\":\"\",\"hint_text\":\"大家都在搜：\"}]}";
+  o += "}";
+  return o;
+}
+
+}  // namespace
+
+std::string JsonQuote(const std::string& utf8, bool escapeNonAscii) {
+  std::string out = "\"";
+  for (size_t i = 0; i < utf8.size();) {
+    unsigned char c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      ++i;
+      switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+          if (c < 0x20) out += Hex4(c);
+          else out += static_cast<char>(c);
+      }
+      continue;
+    }
+    size_t start = i;
+    unsigned cp = NextCodePoint(utf8, i);
+    if (!escapeNonAscii) {
+      out.append(utf8, start, i - start);
+    } else if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out += Hex4(0xD800 + (cp >> 10)) + Hex4(0xDC00 + (cp & 0x3FF));
+    } else {
+      out += Hex4(cp);
+    }
+  }
+  return out + "\"";
+}
+
+std::string JsonUrl(const std::string& url) {
+  std::string out = "\"";
+  for (char c : url) {
+    if (c == '/') out += "\\/";
+    else if (c == '&') out += "\\u0026";
+    else if (c == '"') out += "\\\"";
+    else if (c == '\\') out += "\\\\";
+    else out += c;
+  }
+  return out + "\"";
+}
+
+std::string DetailAnswer(const FakeAuthor& author, const FakeWork& work, const std::string& origin) {
+  return "{\"aweme_detail\":" + WorkObject(author, work, origin, 0) +
+         ",\"log_pb\":{\"impr_id\":\"20231120153012ABCDEF0123456789\"},\"status_code\":0,"
+         "\"filter_detail\":null,\"extra\":{\"now\":1700000000000,\"fatal_item_ids\":[]}}";
+}
+
+std::string DetailAnswerWithoutWork() {
+  return "{\"status_code\":0,\"filter_detail\":{\"aweme_id\":\"\",\"filter_reason\":\"status_deleted\","
+         "\"notice\":\"\"},\"aweme_detail\":null,\"log_pb\":{\"impr_id\":\"2023112015301200\"}}";
+}
+
+std::string ListingAnswer(const FakeAuthor& author, const std::vector<const FakeWork*>& page,
+                          bool hasMore, const std::string& origin) {
+  std::string o = "{\"status_code\":0,\"min_cursor\":";
+  o += Num(page.empty() ? 0 : page.front()->createTime * 1000);
+  o += ",\"max_cursor\":" + Num(page.empty() ? 0 : page.back()->createTime * 1000);
+  o += ",\"has_more\":" + Num(hasMore ? 1 : 0) + ",\"aweme_list\":[";
+  for (size_t i = 0; i < page.size(); ++i) {
+    o += (i ? "," : "") + WorkObject(author, *page[i], origin, static_cast<int>(i));
+  }
+  o += "],\"time_list\":null,\"log_pb\":{\"impr_id\":\"20231120153012FEDCBA9876543210\"},"
+       "\"request_item_cursor\":0,\"post_serial\":1,\"replace_series_cover\":1}";
+  return o;
+}
+
+std::string ListingAnswerWithoutWorks() {
+  return "{\"status_code\":0,\"min_cursor\":0,\"max_cursor\":0,\"has_more\":0,"
+         "\"time_list\":null,\"log_pb\":{\"impr_id\":\"2023112015301200\"},"
+         "\"request_item_cursor\":0,\"post_serial\":0,\"replace_series_cover\":0}";
+}
+
+std::string ShortLinkBody(const std::string& sharePageUrl) {
+  std::string escaped;
+  for (char c : sharePageUrl) escaped += c == '&' ? std::string("&amp;") : std::string(1, c);
+  return "<a href=\"" + escaped + "\">Found</a>.\n\n";
+}
+
+std::string ErrorPage(int status) {
+  return "<html>\r\n<head><title>" + Num(status) +
+         " Error</title></head>\r\n<body>\r\n<center><h1>" + Num(status) +
+         " Error</h1></center>\r\n<hr><center>Tengine</center>\r\n</body>\r\n</html>\r\n";
+}

@@ -1,0 +1,446 @@
+#include "tests/support/fake_douyin_service.h"
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/support/fake_answers.h"
+#include "tests/support/test_certificate.h"
+
+namespace {
+
+uint64_t SplitMix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ULL;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+  return x ^ (x >> 31);
+}
+
+uint64_t SeedOf(const std::string& s) {
+  uint64_t h = 1469598103934665603ULL;
+  for (unsigned char c : s) h = (h ^ c) * 1099511628211ULL;
+  return h;
+}
+
+// The leading digits of a value: the service reads an id leniently, so a query part that
+// followed a desktop link's id does not hide the work.
+std::string DigitsOf(const std::string& s) {
+  size_t n = 0;
+  while (n < s.size() && s[n] >= '0' && s[n] <= '9') ++n;
+  return s.substr(0, n);
+}
+
+// The raw value of a query key, cut from the target without decoding.
+std::string QueryValue(const std::string& target, const std::string& key) {
+  size_t q = target.find('?');
+  if (q == std::string::npos) return "";
+  std::string query = target.substr(q + 1);
+  size_t pos = 0;
+  while (pos <= query.size()) {
+    size_t end = query.find('&', pos);
+    if (end == std::string::npos) end = query.size();
+    std::string item = query.substr(pos, end - pos);
+    if (item.compare(0, key.size() + 1, key + "=") == 0) return item.substr(key.size() + 1);
+    pos = end + 1;
+  }
+  return "";
+}
+
+std::string ShortCode(const std::string& awemeId) {
+  static const char alphabet[] =
+      "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  uint64_t h = SplitMix(SeedOf(awemeId));
+  std::string code = "i";
+  for (int i = 0; i < 6; ++i) {
+    code += alphabet[h % (sizeof alphabet - 1)];
+    h /= (sizeof alphabet - 1);
+  }
+  return code;
+}
+
+}  // namespace
+
+void FillFakeVideoBytes(const std::string& awemeId, size_t offset, char* out, size_t length) {
+  const uint64_t seed = SeedOf(awemeId);
+  size_t pos = offset;
+  size_t done = 0;
+  while (done < length) {
+    uint64_t block = SplitMix(seed ^ (pos / 8));
+    size_t within = pos % 8;
+    size_t take = std::min<size_t>(8 - within, length - done);
+    unsigned char bytes[8];
+    std::memcpy(bytes, &block, 8);
+    std::memcpy(out + done, bytes + within, take);
+    done += take;
+    pos += take;
+  }
+}
+
+std::string FakeVideoBytes(const std::string& awemeId, size_t size) {
+  std::string out(size, '\0');
+  FillFakeVideoBytes(awemeId, 0, out.data(), size);
+  return out;
+}
+
+std::string FakeTitleAsShown(const std::string& desc) {
+  std::string out;
+  for (size_t i = 0; i < desc.size();) {
+    unsigned char c = static_cast<unsigned char>(desc[i]);
+    size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    if (len == 4) out += '?';
+    else out.append(desc, i, len);
+    i += len;
+  }
+  return out;
+}
+
+FakeAuthor MakeFakeAuthor(int seed, const std::string& nickname, int count, size_t videoSize) {
+  static const char* const openings[] = {
+      "今天去海边玩了\U0001F30A", "周末的小日常", "第一次尝试做蛋糕\U0001F382",
+      "下班路上的晚霞太美了", "猫咪又在捣乱\U0001F431", "新学的舞蹈 跟着节奏一起来",
+      "家乡的味道", "雨天适合听歌 ★", "健身打卡第30天\U0001F4AA", "城市夜景 灯火阑珊"};
+  static const char* const tags[] = {"#日常", "#vlog", "#旅行", "#美食", "#生活记录",
+                                     "#宠物", "#舞蹈", "#风景"};
+  FakeAuthor author;
+  author.nickname = nickname;
+  uint64_t h = SplitMix(static_cast<uint64_t>(seed) * 7919 + 17);
+  author.secUid = "MS4wLjABAAAA";
+  static const char b64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  for (int i = 0; i < 43; ++i) {
+    h = SplitMix(h);
+    author.secUid += b64[h % 64];
+  }
+  int64_t time = 1700000000 - static_cast<int64_t>(seed) * 1000;
+  for (int i = 0; i < count; ++i) {
+    FakeWork w;
+    w.awemeId = std::to_string(7300000000000000000ULL + static_cast<uint64_t>(seed) * 100000000ULL +
+                               static_cast<uint64_t>(count - i) * 137);
+    w.desc = std::string(openings[(i + seed) % 10]) + " " + tags[i % 8] + " " +
+             tags[(i + 3) % 8] + " @小助手 " + std::to_string(count - i);
+    w.createTime = time;
+    time -= 3600 * 5 + (i % 7) * 60;
+    w.videoSize = videoSize;
+    author.works.push_back(w);
+  }
+  return author;
+}
+
+struct FakeDouyinService::Impl {
+  TestCertificate certificate;
+  httplib::SSLServer server{certificate.certificate, certificate.key};
+  std::thread thread;
+  int port = 0;
+
+  mutable std::mutex mutex;
+  std::condition_variable stopped;
+  bool stopping = false;
+  std::vector<FakeAuthor> authors;
+  std::map<std::string, std::string> shortCodes;  // code -> work id
+  std::vector<FakeFaultRule> faults;
+  std::vector<FakeRequest> requests;
+  std::chrono::milliseconds listingDelay{0};
+
+  std::string Origin() const { return "https://127.0.0.1:" + std::to_string(port); }
+
+  // The author and index of a work, under the lock.
+  bool FindWork(const std::string& id, size_t& author, size_t& index) const {
+    for (size_t a = 0; a < authors.size(); ++a) {
+      for (size_t i = 0; i < authors[a].works.size(); ++i) {
+        if (authors[a].works[i].awemeId == id) {
+          author = a;
+          index = i;
+          return true;
+        }
+      }
+    }
+    return false;
+  }
+
+  // Takes the first matching fault rule, counting it down, under the lock.
+  std::optional<FakeFaultRule> TakeFault(FakeRoute route, const std::string& key) {
+    for (auto it = faults.begin(); it != faults.end(); ++it) {
+      if (it->route != route || (!it->key.empty() && it->key != key)) continue;
+      FakeFaultRule rule = *it;
+      if (it->times > 0 && --it->times == 0) faults.erase(it);
+      return rule;
+    }
+    return std::nullopt;
+  }
+
+  void WaitForStop() {
+    std::unique_lock<std::mutex> lock(mutex);
+    stopped.wait(lock, [&] { return stopping; });
+  }
+
+  // Sends body with the given fault applied to it.
+  void Send(httplib::Response& res, int status, const std::string& type, std::string body,
+            const std::optional<FakeFaultRule>& fault, bool json) {
+    res.status = status;
+    if (!fault) {
+      res.set_content(std::move(body), type.c_str());
+      return;
+    }
+    switch (fault->fault) {
+      case FakeFault::ErrorStatus:
+        res.status = fault->status;
+        res.set_content(ErrorPage(fault->status), "text/html");
+        return;
+      case FakeFault::EmptyBody:
+        res.set_content("", type.c_str());
+        return;
+      case FakeFault::BrokenJson:
+        body = json ? body.substr(0, body.size() / 2) : body;
+        if (json) body += "\",\"aweme_";
+        res.set_content(std::move(body), type.c_str());
+        return;
+      case FakeFault::NoMembers:
+        res.set_content(json ? std::string("{\"status_code\":0,\"has_more\":0}") : body,
+                        type.c_str());
+        return;
+      case FakeFault::Huge:
+        if (json && body.size() > 1) {
+          std::string huge = "{\"padding\":\"" + std::string(40u << 20, 'x') + "\",";
+          body = huge + body.substr(1);
+        }
+        res.set_content(std::move(body), type.c_str());
+        return;
+      case FakeFault::CutMidBody:
+      case FakeFault::Stall: {
+        const bool stall = fault->fault == FakeFault::Stall;
+        auto shared = std::make_shared<std::string>(std::move(body));
+        res.set_content_provider(
+            shared->size(), type.c_str(),
+            [this, shared, stall](size_t offset, size_t, httplib::DataSink& sink) {
+              size_t half = shared->size() / 2;
+              if (offset < half) return sink.write(shared->data() + offset, half - offset);
+              if (stall) WaitForStop();
+              return false;  // closes the connection short of the announced length
+            });
+        return;
+      }
+    }
+  }
+
+  void SendVideo(httplib::Response& res, const std::string& id, size_t size,
+                 const std::optional<FakeFaultRule>& fault) {
+    if (fault && (fault->fault == FakeFault::ErrorStatus || fault->fault == FakeFault::EmptyBody)) {
+      Send(res, 200, "video/mp4", "", fault, false);
+      return;
+    }
+    const bool cut = fault && (fault->fault == FakeFault::CutMidBody || fault->fault == FakeFault::Stall);
+    const bool stall = fault && fault->fault == FakeFault::Stall;
+    res.status = 200;
+    res.set_header("Accept-Ranges", "bytes");
+    res.set_content_provider(
+        size, "video/mp4",
+        [this, id, size, cut, stall](size_t offset, size_t length, httplib::DataSink& sink) {
+          if (cut && offset >= size / 2) {
+            if (stall) WaitForStop();
+            return false;
+          }
+          size_t limit = cut ? size / 2 : size;
+          size_t n = std::min<size_t>({length, limit - offset, 256 * 1024});
+          std::string chunk(n, '\0');
+          FillFakeVideoBytes(id, offset, chunk.data(), n);
+          return sink.write(chunk.data(), n);
+        });
+  }
+
+  void Handle(const httplib::Request& req, httplib::Response& res) {
+    const std::string& path = req.path;
+    const std::string& target = req.target;
+    FakeRoute route;
+    if (path == "/aweme/v1/web/aweme/detail/") route = FakeRoute::Detail;
+    else if (path == "/aweme/v1/web/locate/post/") route = FakeRoute::Listing;
+    else if (path == "/aweme/v1/play/" || path.rfind("/tos/", 0) == 0) route = FakeRoute::Video;
+    else route = FakeRoute::ShortLink;
+
+    std::unique_lock<std::mutex> lock(mutex);
+    requests.push_back({route, target, req.get_header_value("User-Agent")});
+    switch (route) {
+      case FakeRoute::ShortLink: {
+        // The first segment of the path is the code; anything after it is ignored.
+        std::string code = path.substr(1, path.find('/', 1) == std::string::npos
+                                              ? std::string::npos
+                                              : path.find('/', 1) - 1);
+        auto it = shortCodes.find(code);
+        if (it == shortCodes.end()) {
+          lock.unlock();
+          res.status = 404;
+          res.set_content(ErrorPage(404), "text/html");
+          return;
+        }
+        std::string id = it->second;
+        auto fault = TakeFault(route, id);
+        lock.unlock();
+        std::string share = Origin() + "/share/video/" + id +
+                            "/?region=CN&mid=7301234567890123456&u_code=0&did=MS4wLjABAAAA"
+                            "&iid=MS4wLjABAAAA&with_sec_did=1&titleType=title&from_ssr=1";
+        res.set_header("Location", share);
+        Send(res, 302, "text/html; charset=utf-8", ShortLinkBody(share), fault, false);
+        return;
+      }
+      case FakeRoute::Detail: {
+        std::string id = DigitsOf(QueryValue(target, "aweme_id"));
+        auto fault = TakeFault(route, id);
+        size_t a = 0, i = 0;
+        std::string body = FindWork(id, a, i)
+                               ? DetailAnswer(authors[a], authors[a].works[i], Origin())
+                               : DetailAnswerWithoutWork();
+        lock.unlock();
+        Send(res, 200, "application/json; charset=utf-8", std::move(body), fault, true);
+        return;
+      }
+      case FakeRoute::Listing: {
+        std::string secUid = QueryValue(target, "sec_user_id");
+        std::string located = DigitsOf(QueryValue(target, "locate_item_id"));
+        auto fault = TakeFault(route, located);
+        std::string body = ListingAnswerWithoutWorks();
+        for (const FakeAuthor& author : authors) {
+          if (author.secUid != secUid) continue;
+          // Eight works, newest first, starting at the located one (at the newest when the
+          // located work is unknown).
+          size_t start = 0;
+          for (size_t i = 0; i < author.works.size(); ++i) {
+            if (author.works[i].awemeId == located) start = i;
+          }
+          std::vector<const FakeWork*> page;
+          for (size_t i = start; i < author.works.size() && page.size() < 8; ++i) {
+            page.push_back(&author.works[i]);
+          }
+          body = ListingAnswer(author, page, start + page.size() < author.works.size(), Origin());
+        }
+        auto delay = listingDelay;
+        lock.unlock();
+        if (delay.count() > 0) std::this_thread::sleep_for(delay);
+        Send(res, 200, "application/json; charset=utf-8", std::move(body), fault, true);
+        return;
+      }
+      case FakeRoute::Video: {
+        if (path == "/aweme/v1/play/") {
+          // The play address redirects to the storage host, as the real one does.
+          std::string videoId = QueryValue(target, "video_id");
+          std::string id = videoId.rfind("v0200fg10000", 0) == 0 ? videoId.substr(12) : "";
+          lock.unlock();
+          res.set_redirect(Origin() + "/tos/cn/" + id + ".mp4?mime_type=video_mp4&qs=0&btag=e0003");
+          return;
+        }
+        std::string id = path.substr(8, path.size() >= 12 ? path.size() - 12 : 0);
+        size_t a = 0, i = 0;
+        if (!FindWork(id, a, i)) {
+          lock.unlock();
+          res.status = 404;
+          res.set_content(ErrorPage(404), "text/html");
+          return;
+        }
+        size_t size = authors[a].works[i].videoSize;
+        auto fault = TakeFault(route, id);
+        lock.unlock();
+        SendVideo(res, id, size, fault);
+        return;
+      }
+    }
+  }
+};
+
+FakeDouyinService::FakeDouyinService() : impl_(std::make_unique<Impl>()) {
+  Impl& s = *impl_;
+  if (!s.server.is_valid()) throw std::runtime_error("fake service: TLS setup failed");
+  // Downloads run in parallel and idle keep-alive connections hold a thread each.
+  s.server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+  s.server.set_keep_alive_timeout(1);
+  // Head and body go out in separate writes: without this, each answer waits for the
+  // client's delayed acknowledgement (40 ms), which no real service makes a client wait.
+  s.server.set_tcp_nodelay(true);
+  s.server.Get(".*", [&s](const httplib::Request& req, httplib::Response& res) { s.Handle(req, res); });
+  s.port = s.server.bind_to_any_port("127.0.0.1");
+  if (s.port <= 0) throw std::runtime_error("fake service: cannot bind");
+  s.thread = std::thread([&s] { s.server.listen_after_bind(); });
+  while (!s.server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+FakeDouyinService::~FakeDouyinService() {
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->stopping = true;
+  }
+  impl_->stopped.notify_all();
+  impl_->server.stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+int FakeDouyinService::Port() const { return impl_->port; }
+
+ServiceEndpoints FakeDouyinService::Endpoints() const {
+  ServiceEndpoints e;
+  e.shortLinkHost = "localhost:" + std::to_string(impl_->port);
+  e.shareHost = "127.0.0.1:" + std::to_string(impl_->port);
+  e.webHost = e.shareHost;
+  return e;
+}
+
+const std::string& FakeDouyinService::CertificatePem() const { return impl_->certificate.pem; }
+
+void FakeDouyinService::AddAuthor(const FakeAuthor& author) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  auto& authors = impl_->authors;
+  auto it = std::find_if(authors.begin(), authors.end(),
+                         [&](const FakeAuthor& a) { return a.secUid == author.secUid; });
+  if (it != authors.end()) *it = author;
+  else authors.push_back(author);
+  for (const FakeWork& w : author.works) impl_->shortCodes[ShortCode(w.awemeId)] = w.awemeId;
+}
+
+void FakeDouyinService::PublishWorks(const std::string& secUid, const std::vector<FakeWork>& works) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  for (FakeAuthor& a : impl_->authors) {
+    if (a.secUid != secUid) continue;
+    a.works.insert(a.works.begin(), works.begin(), works.end());
+  }
+  for (const FakeWork& w : works) impl_->shortCodes[ShortCode(w.awemeId)] = w.awemeId;
+}
+
+std::string FakeDouyinService::ShortLink(const std::string& awemeId) const {
+  return "https://localhost:" + std::to_string(impl_->port) + "/" + ShortCode(awemeId) + "/";
+}
+
+std::string FakeDouyinService::DesktopLink(const std::string& awemeId) const {
+  return impl_->Origin() + "/video/" + awemeId;
+}
+
+std::string FakeDouyinService::PlayUrl(const std::string& awemeId) const {
+  return impl_->Origin() + "/aweme/v1/play/?video_id=v0200fg10000" + awemeId + "&ratio=720p&line=0";
+}
+
+void FakeDouyinService::Fail(const FakeFaultRule& rule) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->faults.push_back(rule);
+}
+
+void FakeDouyinService::ClearFaults() {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->faults.clear();
+}
+
+void FakeDouyinService::SetListingDelay(std::chrono::milliseconds delay) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->listingDelay = delay;
+}
+
+std::vector<FakeRequest> FakeDouyinService::Requests() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->requests;
+}
+
+int FakeDouyinService::CountRequests(FakeRoute route) const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return static_cast<int>(std::count_if(impl_->requests.begin(), impl_->requests.end(),
+                                        [&](const FakeRequest& r) { return r.route == route; }));
+}

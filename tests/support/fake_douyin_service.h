@@ -1,0 +1,104 @@
+#pragma once
+// A fake of the Douyin service for tests and the demo: a real HTTPS server on 127.0.0.1 with
+// a certificate made when it starts. It serves short-link redirects, the detail API, the
+// locate/post listing and video bodies from a scripted set of authors, with answers shaped
+// like the real ones, and every route can be told to fail on purpose.
+//
+// Hosts: the short-link host is "localhost:<port>", the share and web hosts are
+// "127.0.0.1:<port>", so a desktop link never holds the short-link prefix.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/service_endpoints.h"
+
+// One published work. Texts are UTF-8, as the service sends them.
+struct FakeWork {
+  std::string awemeId;
+  std::string desc;
+  int64_t createTime = 0;
+  size_t videoSize = 4096;
+};
+
+struct FakeAuthor {
+  std::string secUid;
+  std::string nickname;
+  std::vector<FakeWork> works;  // newest first, as the listing gives them
+};
+
+// An author of `count` works with titles like the real ones (emoji, tags, Chinese), ids of
+// nineteen digits and creation times a few hours apart, newest first.
+FakeAuthor MakeFakeAuthor(int seed, const std::string& nickname, int count,
+                          size_t videoSize = 4096);
+
+// The video of a work: deterministic bytes from the id, so tests compare files exactly.
+void FillFakeVideoBytes(const std::string& awemeId, size_t offset, char* out, size_t length);
+std::string FakeVideoBytes(const std::string& awemeId, size_t size);
+
+// The title as the tool shows it: every character beyond the Basic Multilingual Plane (the
+// emoji) becomes "?", since the local code page has none of them. UTF-8 in and out.
+std::string FakeTitleAsShown(const std::string& desc);
+
+enum class FakeRoute { ShortLink, Detail, Listing, Video };
+
+enum class FakeFault {
+  ErrorStatus,  // the rule's status with an HTML error page as body
+  EmptyBody,    // status 200, no body
+  CutMidBody,   // the full length announced, half the body sent, then the connection closed
+  Stall,        // half the body sent, then nothing until the service stops
+  BrokenJson,   // an answer cut inside a member (API routes)
+  NoMembers,    // a valid answer without the members the tool reads (API routes)
+  Huge,         // a valid answer with 40 MB of other members in front (API routes)
+};
+
+struct FakeFaultRule {
+  FakeRoute route = FakeRoute::Video;
+  FakeFault fault = FakeFault::ErrorStatus;
+  std::string key;  // the work id it applies to (video, detail, listing's located id); empty: any
+  int times = 1;    // how many requests it spoils; -1 for all of them
+  int status = 500;
+};
+
+struct FakeRequest {
+  FakeRoute route;
+  std::string target;  // request target exactly as received
+  std::string userAgent;
+};
+
+class FakeDouyinService {
+ public:
+  FakeDouyinService();
+  ~FakeDouyinService();
+  FakeDouyinService(const FakeDouyinService&) = delete;
+  FakeDouyinService& operator=(const FakeDouyinService&) = delete;
+
+  int Port() const;
+  ServiceEndpoints Endpoints() const;
+  // The server's self-signed certificate (PEM), for clients that verify it.
+  const std::string& CertificatePem() const;
+
+  // Adds an author, or replaces the one with the same sec_uid.
+  void AddAuthor(const FakeAuthor& author);
+  // Publishes works newer than all others (newest first).
+  void PublishWorks(const std::string& secUid, const std::vector<FakeWork>& works);
+
+  std::string ShortLink(const std::string& awemeId) const;    // https://localhost:P/XXXXXXX/
+  std::string DesktopLink(const std::string& awemeId) const;  // https://127.0.0.1:P/video/ID
+  std::string PlayUrl(const std::string& awemeId) const;      // the first url_list address
+
+  void Fail(const FakeFaultRule& rule);
+  void ClearFaults();
+
+  // Delay before each listing answer, to watch a collection happen (demo).
+  void SetListingDelay(std::chrono::milliseconds delay);
+
+  std::vector<FakeRequest> Requests() const;
+  int CountRequests(FakeRoute route) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};

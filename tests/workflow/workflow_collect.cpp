@@ -1,0 +1,8 @@
+#include "app/link_intake.h"
+#include "tests/workflow/workflow_fixture.h"
+
+void WorkflowFixture::Collect(const std::string& link) {
+  desktop->SetLinkText(Utf8ToLocal(link));
+  OnCollectClicked(workflow);
+  WaitForSummary();
+}

@@ -1,0 +1,73 @@
+#include "tests/workflow/workflow_fixture.h"
+
+
+namespace {
+
+std::string QueryValueOf(const std::string& target, const std::string& key) {
+  size_t at = target.find("&" + key + "=");
+  if (at == std::string::npos) return "";
+  size_t start = at + key.size() + 2;
+  return target.substr(start, target.find('&', start) - start);
+}
+
+}  // namespace
+
+std::string SummaryText(int listed, int failed) {
+  return "当前作者已采集完毕，累计采集作品" + std::to_string(listed) + "，其中成功下载" +
+         std::to_string(listed - failed) + "个，下载失败" + std::to_string(failed) + "个。";
+}
+
+void WorkflowFixture::WaitForSummary() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  for (;;) {
+    int summaries = 0;
+    for (const std::string& text : NoticeTexts()) {
+      if (text.rfind("当前作者已采集完毕", 0) == 0) ++summaries;
+    }
+    if (summaries > summariesSeen && desktop->CollectEnabled()) {
+      summariesSeen = summaries;
+      return;
+    }
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "no summary: the collection hangs";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+std::vector<std::string> WorkflowFixture::NoticeTexts() const {
+  std::vector<std::string> texts;
+  for (const auto& notice : desktop->Notices()) texts.push_back(LocalToUtf8(notice.text));
+  return texts;
+}
+
+std::string WorkflowFixture::Record(const std::string& nickname, int key) const {
+  return LocalToUtf8(ReadProfileValue(CollectionDatabase::PathIn(state->programDirectory),
+                                      Utf8ToLocal(nickname), std::to_string(key)));
+}
+
+std::filesystem::path WorkflowFixture::VideoPath(const std::string& nickname, int row) const {
+  return SaveFolder() / nickname / (Cell(row, 0) + "、" + Cell(row, 1) + ".mp4");
+}
+
+std::vector<std::string> WorkflowFixture::LocatedIds() const {
+  std::vector<std::string> ids;
+  for (const FakeRequest& r : service.Requests()) {
+    if (r.route == FakeRoute::Listing) ids.push_back(QueryValueOf(r.target, "locate_item_id"));
+  }
+  return ids;
+}
+
+std::vector<std::string> WorkflowFixture::LocatedCursors() const {
+  std::vector<std::string> cursors;
+  for (const FakeRequest& r : service.Requests()) {
+    if (r.route == FakeRoute::Listing) cursors.push_back(QueryValueOf(r.target, "locate_item_cursor"));
+  }
+  return cursors;
+}
+
+int WorkflowFixture::VideoRequestsFor(const std::string& awemeId) const {
+  int count = 0;
+  for (const FakeRequest& r : service.Requests()) {
+    if (r.route == FakeRoute::Video && r.target.rfind("/tos/cn/" + awemeId + ".mp4", 0) == 0) ++count;
+  }
+  return count;
+}

@@ -1,0 +1,77 @@
+#pragma once
+// A workflow on the in-memory desktop, pointed at a fresh fake service, with its own
+// program folder and save folder, and short pauses and time-outs so tests take seconds.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/collection_database.h"
+#include "app/collector_state.h"
+#include "fields/local_utf8.h"
+#include "app/memory_desktop.h"
+#include "app/profile_file.h"
+#include "app/workflow.h"
+#include "http/curl_session.h"
+#include "tests/support/fake_douyin_service.h"
+#include "tests/support/scratch_folder.h"
+
+class WorkflowFixture : public ::testing::Test {
+ protected:
+  WorkflowFixture() {
+    std::filesystem::create_directories(ProgramFolder());
+    std::filesystem::create_directories(SaveFolder());
+    timings.pauseAfterNewWorkMilliseconds = 2;
+    timings.emptyPageRetryPauseMilliseconds = 20;
+    download.connectTimeoutMilliseconds = 2000;
+    download.stallTimeoutSeconds = 1;
+    download.trustedCertificatePem = service.CertificatePem();
+    SetCurlTimeouts({std::chrono::milliseconds(2000), std::chrono::seconds(1)});
+    NewRun();
+  }
+
+  std::filesystem::path ProgramFolder() const { return scratch.Path() / "program"; }
+  std::filesystem::path SaveFolder() const { return scratch.Path() / "videos"; }
+
+  // A new run of the tool: fresh state and desktop over the same program folder. The save
+  // folder is in the database, as the start-up would have read it.
+  void NewRun() {
+    state = std::make_shared<CollectorState>(Utf8ToLocal(ProgramFolder().string()));
+    desktop = std::make_shared<MemoryDesktop>();
+    const Text saveFolder = Utf8ToLocal(SaveFolder().string() + "/");
+    state->Database().WriteSaveFolder(saveFolder);
+    state->Database().FillSeenSet(state->seenSet);
+    state->saveFolder.Set(saveFolder);
+    workflow = MakeWorkflow(state, desktop, service.Endpoints(), timings, download);
+    summariesSeen = 0;
+  }
+
+  // Pastes link, clicks the collect button and waits for the summary notice.
+  void Collect(const std::string& link);
+  // Waits until the verify pass has shown its summary and given the button back.
+  void WaitForSummary();
+
+  std::vector<std::string> NoticeTexts() const;  // UTF-8
+  std::string Cell(int row, int column) const { return LocalToUtf8(desktop->CellText(row, column)); }
+  std::string Record(const std::string& nickname, int key) const;
+  std::filesystem::path VideoPath(const std::string& nickname, int row) const;
+  std::vector<std::string> LocatedIds() const;       // locate_item_id of each listing request
+  std::vector<std::string> LocatedCursors() const;   // locate_item_cursor of each
+  int VideoRequestsFor(const std::string& awemeId) const;
+
+  FakeDouyinService service;
+  ScratchFolder scratch;
+  WorkflowTimings timings;
+  DownloadSettings download;
+  std::shared_ptr<CollectorState> state;
+  std::shared_ptr<MemoryDesktop> desktop;
+  WorkflowPtr workflow;
+  int summariesSeen = 0;
+};
+
+std::string SummaryText(int listed, int failed);
