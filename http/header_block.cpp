@@ -52,15 +52,22 @@ bool HasHeader(std::string_view block, std::string_view name) {
   return FindTextForward(block, marker, 1, true) > 0;
 }
 
-Text WithoutStrayBreaks(std::string_view block) {
-  Text out(block);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const bool pairStart = out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n';
-    if (pairStart) {
-      ++i;
-    } else if (out[i] == '\r' || out[i] == '\n') {
-      out[i] = ' ';
+Text WithoutBrokenLines(std::string_view block) {
+  static constexpr std::string_view kBreaksAndNul("\r\n\0", 3);
+  Text out;
+  bool first = true;
+  for (size_t from = 0;;) {
+    // Lines are found as the transport finds them, whole characters at a time.
+    const int p = from < block.size() ? FindTextForward(block.substr(from), kCrLf) : -1;
+    const size_t end = p < 1 ? block.size() : from + p - 1;
+    const std::string_view line = block.substr(from, end - from);
+    if (line.find_first_of(kBreaksAndNul) == std::string_view::npos) {
+      if (!first) out.append(kCrLf);
+      out.append(line);
+      first = false;
     }
+    if (p < 1) break;
+    from = end + kCrLf.size();
   }
   return out;
 }

@@ -20,6 +20,7 @@ Text ValueAfterColon(std::string_view text);
 // ignored (the colon keeps "Accept" from matching "Accept-Language").
 bool HasHeader(std::string_view block, std::string_view name);
 
-// The block with every CR and every LF that is not half of a CR LF pair turned into a
-// space: sent as it is, a lone break would end the line early and start another.
-Text WithoutStrayBreaks(std::string_view block);
+// The block without its lines (the pieces between CR LF pairs) that hold a lone CR or LF
+// or a NUL: sent, such a line would end early and start another, or be cut short. The
+// other lines, empty ones included, keep their order and bytes.
+Text WithoutBrokenLines(std::string_view block);

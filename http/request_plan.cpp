@@ -56,8 +56,8 @@ std::optional<RequestPlan> PlanRequest(std::string_view url, int method,
 
   RequestPlan plan;
   plan.url = Text(url);
-  // Line breaks inside the caller's lines would reach the wire as lines of their own.
-  plan.headerBlock = WithoutStrayBreaks(normalizeHeaders ? NormalizeHeaders(headers) : headers);
+  // A line holding a lone line break would reach the wire as two lines: it is not sent.
+  plan.headerBlock = WithoutBrokenLines(normalizeHeaders ? NormalizeHeaders(headers) : headers);
   plan.methodIndex = method < 0 || method > 7 ? 0 : method;
   plan.verb = Text(VerbOf(plan.methodIndex));
   plan.secure = LowerAscii(url.substr(0, 8)) == "https://";
@@ -83,8 +83,10 @@ std::optional<RequestPlan> PlanRequest(std::string_view url, int method,
   if (completeHeaders) CompleteHeaders(plan.headerBlock, url, plan.methodIndex);
   if (cookies != nullptr && !cookies->empty()) {
     plan.headerBlock += FindTextForward(*cookies, "Cookie:") >= 1 ? "\r\n" : "\r\nCookie: ";
-    plan.headerBlock += WithoutStrayBreaks(*cookies);
+    plan.headerBlock += *cookies;
   }
+
+  plan.headerBlock = WithoutBrokenLines(plan.headerBlock);  // the cookie text's lines too
 
   if (plan.methodIndex != 0) {
     plan.sendsBody = true;

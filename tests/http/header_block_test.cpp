@@ -55,16 +55,21 @@ TEST(HasHeaderTest, FindsNameWithColonAnywhereIgnoringCase) {
   EXPECT_FALSE(HasHeader("", "Accept"));
 }
 
-TEST(WithoutStrayBreaksTest, KeepsOnlyCrLfPairs) {
+TEST(WithoutBrokenLinesTest, LeavesOutLinesHoldingLoneBreaksOrNul) {
   const NormalizeCase cases[] = {
       {"A: 1\r\nB: 2", "A: 1\r\nB: 2"},
-      {"A: 1\nX-Evil: 2\rY: 3", "A: 1 X-Evil: 2 Y: 3"},
-      {"\n\r\r\n\r", "  \r\n "},
-      {"A: 1\n\r\n", "A: 1 \r\n"},
+      {"A: 1\nX-Evil: 2\r\nB: 3\rY: 4\r\nC: 5", "C: 5"},
+      {"A: 1\r\nB: 2\n\r\nC: 3", "A: 1\r\nC: 3"},
+      {std::string("A: 1\r\nB: \0x\r\nC: 3", 17), "A: 1\r\nC: 3"},
+      // Empty lines and a final CR LF are no broken lines.
+      {"\r\nA: 1\r\n\r\nB: 2\r\n", "\r\nA: 1\r\n\r\nB: 2\r\n"},
+      // A lead byte takes the CR as its trail, so no line ends there: the line holds both.
+      {"A: \xD6\r\nB: 2\r\nC: 3", "C: 3"},
+      {"\n", ""},
       {"", ""},
   };
   for (const NormalizeCase& c : cases) {
-    EXPECT_EQ(WithoutStrayBreaks(c.block), c.expected) << c.block;
+    EXPECT_EQ(WithoutBrokenLines(c.block), c.expected) << c.block;
   }
 }
 

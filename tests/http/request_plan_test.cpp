@@ -135,13 +135,15 @@ TEST(RequestPlanTest, HeaderCompletionAndAgent) {
       {"cookie without completion", "", true, false, "a=1", "\r\nCookie: a=1", agent},
       {"normalisation off keeps stray lines", "junk\r\nA: 1", false, false, std::nullopt,
        "junk\r\nA: 1", agent},
-      // A lone CR or LF would end the line on the wire and start one the caller never sent.
-      {"lone breaks inside header lines", "a: 1\nX-Evil: 2\r\nb: 3\r", true, false,
-       std::nullopt, "A: 1 X-Evil: 2\r\nB: 3 ", agent},
-      {"lone breaks without normalisation", "x\ry: 1\r\n\n", false, false, std::nullopt,
-       "x y: 1\r\n ", agent},
-      {"lone breaks in the cookie text", "", true, false, "a=1\nX-Evil: 1\r",
-       "\r\nCookie: a=1 X-Evil: 1 ", agent},
+      // A lone CR or LF would end the line on the wire and start one the caller never
+      // sent: such lines are left out, the block describes what is sent.
+      {"lone breaks inside header lines", "a: 1\nX-Evil: 2\r\nb: 3\rX-More: 4\r\nc: 5",
+       true, false, std::nullopt, "C: 5", agent},
+      {"lone breaks without normalisation", "x\ry: 1\r\nz: 2\r\n\n", false, false,
+       std::nullopt, "z: 2", agent},
+      {"lone break in the cookie text", "", true, true, "a=1\rX-Evil: 1", defaults, agent},
+      {"agent line with a lone break", "User-Agent: Bot\nX-Evil: 1", true, true, std::nullopt,
+       defaults, agent},
   };
   for (const Case& c : cases) {
     PlanArgs a;
