@@ -21,9 +21,10 @@ size_t Count(std::string_view text, std::string_view piece) {
   return n;
 }
 
-bool IsAscii(std::string_view text) {
+// ASCII without NUL: texts never hold a NUL, and a document hands out texts cut at one.
+bool IsPlainAscii(std::string_view text) {
   for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
+    if (c == '\0' || static_cast<unsigned char>(c) >= 0x80) return false;
   }
   return true;
 }
@@ -89,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   list.GetValues(values);
   bool ascii = true;
   for (size_t i = 0; i < names.size(); ++i) {
-    ascii = ascii && IsAscii(names[i]) && IsAscii(values[i]);
+    ascii = ascii && IsPlainAscii(names[i]) && IsPlainAscii(values[i]);
   }
   if (!ascii) return 0;
   std::vector<Text> keys, kept;
