@@ -52,22 +52,25 @@ bool HasHeader(std::string_view block, std::string_view name) {
   return FindTextForward(block, marker, 1, true) > 0;
 }
 
+std::vector<Text> WireLines(std::string_view block) {
+  std::vector<Text> lines;
+  for (size_t from = 0;;) {
+    const size_t end = block.find(kCrLf, from);
+    lines.emplace_back(block.substr(from, end == std::string_view::npos ? end : end - from));
+    if (end == std::string_view::npos) return lines;
+    from = end + kCrLf.size();
+  }
+}
+
 Text WithoutBrokenLines(std::string_view block) {
   static constexpr std::string_view kBreaksAndNul("\r\n\0", 3);
   Text out;
   bool first = true;
-  for (size_t from = 0;;) {
-    // Lines are found as the transport finds them, whole characters at a time.
-    const int p = from < block.size() ? FindTextForward(block.substr(from), kCrLf) : -1;
-    const size_t end = p < 1 ? block.size() : from + p - 1;
-    const std::string_view line = block.substr(from, end - from);
-    if (line.find_first_of(kBreaksAndNul) == std::string_view::npos) {
-      if (!first) out.append(kCrLf);
-      out.append(line);
-      first = false;
-    }
-    if (p < 1) break;
-    from = end + kCrLf.size();
+  for (const Text& line : WireLines(block)) {
+    if (line.find_first_of(kBreaksAndNul) != Text::npos) continue;
+    if (!first) out.append(kCrLf);
+    out.append(line);
+    first = false;
   }
   return out;
 }

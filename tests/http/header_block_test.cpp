@@ -63,8 +63,8 @@ TEST(WithoutBrokenLinesTest, LeavesOutLinesHoldingLoneBreaksOrNul) {
       {std::string("A: 1\r\nB: \0x\r\nC: 3", 17), "A: 1\r\nC: 3"},
       // Empty lines and a final CR LF are no broken lines.
       {"\r\nA: 1\r\n\r\nB: 2\r\n", "\r\nA: 1\r\n\r\nB: 2\r\n"},
-      // A lead byte takes the CR as its trail, so no line ends there: the line holds both.
-      {"A: \xD6\r\nB: 2\r\nC: 3", "C: 3"},
+      // A CR LF after a lead byte still ends the line, as it does on the wire.
+      {"A: \xD6\r\nB: 2\xD6\nC: 3", "A: \xD6"},
       {"\n", ""},
       {"", ""},
   };

@@ -212,4 +212,12 @@ TEST(RequestPlanTest, UrlWithControlCharacterGivesNoPlan) {
                           false));
 }
 
+TEST(RequestPlanTest, UrlEndingInALeadByteKeepsTheLinesAfterItsReferer) {
+  // The lead byte has no trail; the CR LF after it still ends the Referer line.
+  PlanArgs a;
+  a.url = "http://example.com/p\xD6";
+  EXPECT_EQ(Plan(a).headerBlock,
+            "Accept: */*\r\nReferer: http://example.com/p\xD6\r\nAccept-Language: zh-cn");
+}
+
 }  // namespace
