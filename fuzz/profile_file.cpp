@@ -46,7 +46,7 @@ Text OneLine(std::string_view s) {
 // The form under which two names are the same: on one line, trimmed, ASCII letters folded
 // outside double-byte characters.
 Text NameKey(std::string_view s) {
-  Text out(Trim(OneLine(s)));
+  Text out = OneLine(Trim(OneLine(s)));
   for (size_t i = 0; i < out.size(); ++i) {
     if (IsLeadByte(static_cast<unsigned char>(out[i]))) {
       ++i;
