@@ -80,7 +80,9 @@ Text OneLine(std::string_view s) {
 }
 
 // A name as it is stored and matched: on one line, blanks trimmed as a read trims them.
-Text CleanName(std::string_view s) { return Text(Trim(OneLine(s))); }
+// Trimming can strip the blank a lead byte had taken as its trail; the second OneLine
+// turns that lead byte into "?" before it can swallow the "]" or "=" after the name.
+Text CleanName(std::string_view s) { return OneLine(Trim(OneLine(s))); }
 
 enum class LineKind { Other, Section, Entry };
 

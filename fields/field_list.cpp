@@ -26,6 +26,12 @@ void AppendJsonString(Text& out, std::string_view text, bool utf8) {
       ++i;
       continue;
     }
+    // A lead byte without its trail would take the next byte written as one, and that may
+    // be the backslash of an escape: it is written as the "?" it reads back as anyway.
+    if (!utf8 && IsGbkLead(c)) {
+      out += '?';
+      continue;
+    }
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;

@@ -42,7 +42,8 @@ class FieldList {
   void RemoveField(std::string_view name);
   // A flat JSON object with every value as a string. Names and values are escaped as
   // JSON strings (quote, backslash, control characters), so any text gives valid JSON
-  // that reads back as the stored texts; bytes of 0x80 and above pass unchanged.
+  // that reads back as the stored texts; bytes of 0x80 and above pass unchanged, except
+  // a GBK lead byte without its trail, which is written as the "?" it reads back as.
   Text JsonText() const;
 
   // The text with a backslash before every double quote.

@@ -51,3 +51,26 @@ bool HasHeader(std::string_view block, std::string_view name) {
   marker.push_back(':');
   return FindTextForward(block, marker, 1, true) > 0;
 }
+
+std::vector<Text> WireLines(std::string_view block) {
+  std::vector<Text> lines;
+  for (size_t from = 0;;) {
+    const size_t end = block.find(kCrLf, from);
+    lines.emplace_back(block.substr(from, end == std::string_view::npos ? end : end - from));
+    if (end == std::string_view::npos) return lines;
+    from = end + kCrLf.size();
+  }
+}
+
+Text WithoutBrokenLines(std::string_view block) {
+  static constexpr std::string_view kBreaksAndNul("\r\n\0", 3);
+  Text out;
+  bool first = true;
+  for (const Text& line : WireLines(block)) {
+    if (line.find_first_of(kBreaksAndNul) != Text::npos) continue;
+    if (!first) out.append(kCrLf);
+    out.append(line);
+    first = false;
+  }
+  return out;
+}

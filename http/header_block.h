@@ -3,6 +3,7 @@
 // after the last line. Lines keep their order; a name may occur more than once.
 
 #include <string_view>
+#include <vector>
 
 #include "common/text_types.h"
 
@@ -19,3 +20,13 @@ Text ValueAfterColon(std::string_view text);
 // The presence test: `name` followed by a colon occurs anywhere in the block, ASCII case
 // ignored (the colon keeps "Accept" from matching "Accept-Language").
 bool HasHeader(std::string_view block, std::string_view name);
+
+// The lines of the block as they go on the wire: the pieces between CR LF byte pairs, a
+// final empty piece included. On the wire a CR LF ends the line even after the lead byte
+// of a double-byte character, so here it does too.
+std::vector<Text> WireLines(std::string_view block);
+
+// The block without its wire lines that hold a lone CR or LF or a NUL: sent, such a line
+// would end early and start another, or be cut short. The other lines, empty ones
+// included, keep their order and bytes.
+Text WithoutBrokenLines(std::string_view block);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "http/curl_session.h"
+#include "http/header_block.h"
 #include "http/text_cutting.h"
 #include "http/text_trim.h"
 
@@ -40,7 +41,7 @@ bool HoldsLineBreakOrNul(std::string_view text) {
 // send the break verbatim and split the line into two headers.
 Slist HeaderList(const Text& block) {
   Slist list;
-  for (const Text& line : SplitText(block, "\r\n")) {
+  for (const Text& line : WireLines(block)) {
     if (line.empty() || HoldsLineBreakOrNul(line)) continue;
     const size_t colon = line.find(':');
     if (colon != std::string::npos && line.find_first_not_of(" \t", colon + 1) == std::string::npos) {

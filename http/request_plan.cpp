@@ -56,7 +56,8 @@ std::optional<RequestPlan> PlanRequest(std::string_view url, int method,
 
   RequestPlan plan;
   plan.url = Text(url);
-  plan.headerBlock = normalizeHeaders ? NormalizeHeaders(headers) : Text(headers);
+  // A line holding a lone line break would reach the wire as two lines: it is not sent.
+  plan.headerBlock = WithoutBrokenLines(normalizeHeaders ? NormalizeHeaders(headers) : headers);
   plan.methodIndex = method < 0 || method > 7 ? 0 : method;
   plan.verb = Text(VerbOf(plan.methodIndex));
   plan.secure = LowerAscii(url.substr(0, 8)) == "https://";
@@ -84,6 +85,8 @@ std::optional<RequestPlan> PlanRequest(std::string_view url, int method,
     plan.headerBlock += FindTextForward(*cookies, "Cookie:") >= 1 ? "\r\n" : "\r\nCookie: ";
     plan.headerBlock += *cookies;
   }
+
+  plan.headerBlock = WithoutBrokenLines(plan.headerBlock);  // the cookie text's lines too
 
   if (plan.methodIndex != 0) {
     plan.sendsBody = true;

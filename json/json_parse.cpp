@@ -210,6 +210,33 @@ bool IsSurrogateEscape(const char* p, const char* end, unsigned lo, unsigned hi)
 // a lone surrogate escape becomes \ufdd0 (a character the local code page lacks, as the
 // surrogate is), a number too big for the reader becomes 0.000... and its real value is
 // kept aside.
+// Whether the text is one number of the JSON grammar. Only such a number may be patched:
+// a run such as "1e999EEE" or "1e999e5" must still reach the reader as the error it is.
+bool IsJsonNumber(std::string_view n) {
+  size_t i = 0;
+  auto skipDigits = [&] {
+    const size_t from = i;
+    while (i < n.size() && n[i] >= '0' && n[i] <= '9') ++i;
+    return i > from;
+  };
+  if (i < n.size() && n[i] == '-') ++i;
+  if (i < n.size() && n[i] == '0') {
+    ++i;
+  } else if (!skipDigits()) {
+    return false;
+  }
+  if (i < n.size() && n[i] == '.') {
+    ++i;
+    if (!skipDigits()) return false;
+  }
+  if (i < n.size() && (n[i] == 'e' || n[i] == 'E')) {
+    ++i;
+    if (i < n.size() && (n[i] == '+' || n[i] == '-')) ++i;
+    if (!skipDigits()) return false;
+  }
+  return i == n.size();
+}
+
 void PatchForReader(std::string& s, std::vector<PatchedNumber>& patched) {
   char* p = s.data();
   char* end = p + s.size();
@@ -258,7 +285,7 @@ void PatchForReader(std::string& s, std::vector<PatchedNumber>& patched) {
         bigExponent = x > 280;
       }
       size_t signs = start[0] == '-' ? 1 : 0;
-      if ((bigExponent || digits > 280) && number.size() >= signs + 3) {
+      if ((bigExponent || digits > 280) && number.size() >= signs + 3 && IsJsonNumber(number)) {
         patched.push_back({static_cast<size_t>(start - s.data()), NumberFromText(number)});
         char* q = start + signs;
         *q++ = '0';

@@ -62,6 +62,12 @@ TEST_F(ProfileFileTest, WritesFollowTheProfileRules) {
        "[\x81]]\r\nk=v\r\n"},
       {"a value keeps its equals signs", "[A]\r\nk=old\r\n", "A", "k", "a=b=c",
        "[A]\r\nk=a=b=c\r\n"},
+      // Trimming takes away the tab a lead byte had as its trail: the lead byte becomes
+      // "?", or it would swallow the "]" and the section could never be found again.
+      {"a lead byte left bare by trimming", "[\xFA?]\r\nk=old\r\n", "\xFA\xFA\xFA\t", "k",
+       "v", "[\xFA?]\r\nk=old\r\n[\xFA\xFA?]\r\nk=v\r\n"},
+      {"the same name again", "[\xFA\xFA?]\r\nk=old\r\n", "\xFA\xFA\xFA\t", "k", "v",
+       "[\xFA\xFA?]\r\nk=v\r\n"},
   };
   for (const WriteCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -148,6 +148,11 @@ TEST(FieldListTest, JsonTextEscapesEveryString) {
       {"g", "\x81\x5C\xD6\xD0", false, "{\"g\":\"\x81\x5C\xD6\xD0\"}"},
       // In UTF-8 the same byte after a Chinese character is a real backslash.
       {"u", "\xD6\xD0\\", true, "{\"u\":\"\xE4\xB8\xAD\\\\\"}"},
+      // A lead byte without its trail must not take the backslash of the next escape as
+      // its trail, which would leave the quote unescaped: it is written "?".
+      {"l", "\xFD\"x", false, R"({"l":"?\"x"})"},
+      {"k", "\x81\n", false, R"({"k":"?\n"})"},
+      {"e\x81", "a\x81", false, R"({"e?":"a?"})"},
   };
   for (const auto& c : cases) {
     FieldList list;

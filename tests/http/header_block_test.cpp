@@ -55,6 +55,24 @@ TEST(HasHeaderTest, FindsNameWithColonAnywhereIgnoringCase) {
   EXPECT_FALSE(HasHeader("", "Accept"));
 }
 
+TEST(WithoutBrokenLinesTest, LeavesOutLinesHoldingLoneBreaksOrNul) {
+  const NormalizeCase cases[] = {
+      {"A: 1\r\nB: 2", "A: 1\r\nB: 2"},
+      {"A: 1\nX-Evil: 2\r\nB: 3\rY: 4\r\nC: 5", "C: 5"},
+      {"A: 1\r\nB: 2\n\r\nC: 3", "A: 1\r\nC: 3"},
+      {std::string("A: 1\r\nB: \0x\r\nC: 3", 17), "A: 1\r\nC: 3"},
+      // Empty lines and a final CR LF are no broken lines.
+      {"\r\nA: 1\r\n\r\nB: 2\r\n", "\r\nA: 1\r\n\r\nB: 2\r\n"},
+      // A CR LF after a lead byte still ends the line, as it does on the wire.
+      {"A: \xD6\r\nB: 2\xD6\nC: 3", "A: \xD6"},
+      {"\n", ""},
+      {"", ""},
+  };
+  for (const NormalizeCase& c : cases) {
+    EXPECT_EQ(WithoutBrokenLines(c.block), c.expected) << c.block;
+  }
+}
+
 TEST(TrimTextTest, RemovesAsciiAndFullWidthSpacesOnly) {
   EXPECT_EQ(TrimText("  a b  "), "a b");
   EXPECT_EQ(TrimText("\xA1\xA1 x \xA1\xA1"), "x");

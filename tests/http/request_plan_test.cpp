@@ -135,6 +135,15 @@ TEST(RequestPlanTest, HeaderCompletionAndAgent) {
       {"cookie without completion", "", true, false, "a=1", "\r\nCookie: a=1", agent},
       {"normalisation off keeps stray lines", "junk\r\nA: 1", false, false, std::nullopt,
        "junk\r\nA: 1", agent},
+      // A lone CR or LF would end the line on the wire and start one the caller never
+      // sent: such lines are left out, the block describes what is sent.
+      {"lone breaks inside header lines", "a: 1\nX-Evil: 2\r\nb: 3\rX-More: 4\r\nc: 5",
+       true, false, std::nullopt, "C: 5", agent},
+      {"lone breaks without normalisation", "x\ry: 1\r\nz: 2\r\n\n", false, false,
+       std::nullopt, "z: 2", agent},
+      {"lone break in the cookie text", "", true, true, "a=1\rX-Evil: 1", defaults, agent},
+      {"agent line with a lone break", "User-Agent: Bot\nX-Evil: 1", true, true, std::nullopt,
+       defaults, agent},
   };
   for (const Case& c : cases) {
     PlanArgs a;
@@ -201,6 +210,14 @@ TEST(RequestPlanTest, UrlWithControlCharacterGivesNoPlan) {
   // GBK text is no control character.
   EXPECT_TRUE(PlanRequest("http://a.com/\xD6\xD0", 0, "", nullptr, "", false, {}, "", true, true,
                           false));
+}
+
+TEST(RequestPlanTest, UrlEndingInALeadByteKeepsTheLinesAfterItsReferer) {
+  // The lead byte has no trail; the CR LF after it still ends the Referer line.
+  PlanArgs a;
+  a.url = "http://example.com/p\xD6";
+  EXPECT_EQ(Plan(a).headerBlock,
+            "Accept: */*\r\nReferer: http://example.com/p\xD6\r\nAccept-Language: zh-cn");
 }
 
 }  // namespace

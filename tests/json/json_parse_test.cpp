@@ -140,6 +140,19 @@ TEST(JsonParse, HugeDigitStringsAreInfinityOrZero) {
   EXPECT_EQ(doc.ToJson(), "[null,null,0,null,7]");
 }
 
+TEST(JsonParse, BrokenNumbersTooBigForADoubleAreStillRefused) {
+  const std::string big = "1" + std::string(300, '0');
+  for (const std::string& text : {std::string("1e990EEE"), std::string("[1e990e5]"),
+                                  std::string("1e990.5"), std::string("-1e400-"),
+                                  std::string("{\"a\":--1e400}"), big + "E", "0" + big}) {
+    JsonDocument doc;
+    ScriptError error;
+    EXPECT_FALSE(doc.Parse(text, false, &error)) << text;
+    EXPECT_EQ(error.Number, JsonDocument::kSyntaxError) << text;
+    EXPECT_EQ(doc.ToJson(), "null") << text;
+  }
+}
+
 TEST(JsonParse, StringsEscapeExactlyTheSerialiserRanges) {
   struct Case {
     const char* json;  // as parsed
