@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <mutex>
 #include <set>
+#include <system_error>
 
 #include "app/worker_threads.h"
 #include "fields/local_utf8.h"
@@ -74,7 +75,14 @@ bool ReplaceAtomically(const std::string& native, std::string_view bytes,
   bool keptOld = ok && ::link(native.c_str(), retired.c_str()) == 0;
   if (ok) ok = ::rename(temp.c_str(), native.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());
-  if (keptOld) StartDetached([retired] { ::unlink(retired.c_str()); });
+  if (keptOld) {
+    // A process that cannot start one more thread frees the blocks itself.
+    try {
+      StartDetached([retired] { ::unlink(retired.c_str()); });
+    } catch (const std::system_error&) {
+      ::unlink(retired.c_str());
+    }
+  }
   return ok;
 }
 
