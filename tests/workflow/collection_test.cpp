@@ -61,7 +61,9 @@ TEST_F(CollectionTest, FirstCollectionOfTwentyWorks) {
   EXPECT_EQ(LocatedCursors()[1], std::to_string(w[7].createTime) + "000");
   EXPECT_EQ(LocatedCursors()[3], std::to_string(w[19].createTime) + "000");
   for (const FakeRequest& r : service.Requests()) {
-    if (r.route != FakeRoute::Video) EXPECT_EQ(r.userAgent, kBrowserUserAgent) << r.target;
+    if (r.route != FakeRoute::Video) {
+      EXPECT_EQ(r.userAgent, kBrowserUserAgent) << r.target;
+    }
   }
 }
 
