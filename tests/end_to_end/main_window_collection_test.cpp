@@ -31,36 +31,45 @@ namespace {
 
 QString Q(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-TEST(MainWindowCollectionTest, FirstCollectionShownInTheWindow) {
-  FakeDouyinService service;
-  const FakeAuthor author = MakeFakeAuthor(7, "旅行的小王", 20, 40000);
-  service.AddAuthor(author);
-  ScratchFolder scratch;
-  const auto saveFolder = scratch.Path() / "videos";
-  std::filesystem::create_directories(saveFolder);
+// The real window wired to the fake service, collecting into a folder of its own.
+class MainWindowCollectionTest : public ::testing::Test {
+ protected:
+  void Start(const FakeAuthor& author, int stallTimeoutSeconds) {
+    service.AddAuthor(author);
+    std::filesystem::create_directories(saveFolder);
+    auto state = std::make_shared<CollectorState>(Utf8ToLocal(scratch.Utf8()));
+    state->saveFolder.Set(Utf8ToLocal(saveFolder.string() + "/"));
+    desktop = std::make_shared<QtDesktop>(window);
+    WorkflowTimings timings;
+    timings.pauseAfterNewWorkMilliseconds = 5;
+    DownloadSettings download;
+    download.stallTimeoutSeconds = stallTimeoutSeconds;
+    download.trustedCertificatePem = service.CertificatePem();
+    const WorkflowPtr workflow =
+        MakeWorkflow(state, desktop, service.Endpoints(), timings, download);
+    window.SetCollectHandler([workflow] { OnCollectClicked(workflow); });
+    window.ShowAtPlace();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
 
-  auto state = std::make_shared<CollectorState>(Utf8ToLocal(scratch.Utf8()));
-  state->saveFolder.Set(Utf8ToLocal(saveFolder.string() + "/"));
-  MainWindow window;
-  auto desktop = std::make_shared<QtDesktop>(window);
-  WorkflowTimings timings;
-  timings.pauseAfterNewWorkMilliseconds = 5;
-  DownloadSettings download;
-  download.stallTimeoutSeconds = 2;
-  download.trustedCertificatePem = service.CertificatePem();
-  const WorkflowPtr workflow = MakeWorkflow(state, desktop, service.Endpoints(), timings, download);
   // The workers end before the window, the service and the folder they use go, however the
   // test ends; the window thread keeps serving their calls meanwhile.
-  struct WorkersEnd {
-    ~WorkersEnd() {
-      EXPECT_TRUE(QTest::qWaitFor(
-          [] { return WaitForDetachedWorkers(std::chrono::milliseconds(0)); }, 60000))
-          << "workers still run";
-    }
-  } workersEnd;
-  window.SetCollectHandler([workflow] { OnCollectClicked(workflow); });
-  window.ShowAtPlace();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ~MainWindowCollectionTest() override {
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return WaitForDetachedWorkers(std::chrono::milliseconds(0)); }, 60000))
+        << "workers still run";
+  }
+
+  FakeDouyinService service;
+  ScratchFolder scratch;
+  const std::filesystem::path saveFolder = scratch.Path() / "videos";
+  MainWindow window;
+  std::shared_ptr<QtDesktop> desktop;
+};
+
+TEST_F(MainWindowCollectionTest, FirstCollectionShownInTheWindow) {
+  const FakeAuthor author = MakeFakeAuthor(7, "旅行的小王", 20, 40000);
+  ASSERT_NO_FATAL_FAILURE(Start(author, 2));
 
   window.LinkEdit()->setText(Q(" " + service.ShortLink(author.works[0].awemeId)));
   QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
@@ -112,28 +121,10 @@ int BarPixelsInDownloadCell(QTreeView* view, int row) {
   return count;
 }
 
-TEST(MainWindowCollectionTest, RowBeingDownloadedShowsItsProgressInTheList) {
-  FakeDouyinService service;
+TEST_F(MainWindowCollectionTest, RowBeingDownloadedShowsItsProgressInTheList) {
   const FakeAuthor author = MakeFakeAuthor(9, "慢速作者", 4, 400000);
-  service.AddAuthor(author);
   service.SetVideoRate(200000);  // two seconds a video
-  ScratchFolder scratch;
-  const auto saveFolder = scratch.Path() / "videos";
-  std::filesystem::create_directories(saveFolder);
-
-  auto state = std::make_shared<CollectorState>(Utf8ToLocal(scratch.Utf8()));
-  state->saveFolder.Set(Utf8ToLocal(saveFolder.string() + "/"));
-  MainWindow window;
-  auto desktop = std::make_shared<QtDesktop>(window);
-  WorkflowTimings timings;
-  timings.pauseAfterNewWorkMilliseconds = 5;
-  DownloadSettings download;
-  download.stallTimeoutSeconds = 5;
-  download.trustedCertificatePem = service.CertificatePem();
-  const WorkflowPtr workflow = MakeWorkflow(state, desktop, service.Endpoints(), timings, download);
-  window.SetCollectHandler([workflow] { OnCollectClicked(workflow); });
-  window.ShowAtPlace();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_NO_FATAL_FAILURE(Start(author, 5));
   window.LinkEdit()->setText(Q(service.ShortLink(author.works[0].awemeId)));
   QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
 
