@@ -15,6 +15,7 @@
 #include <set>
 
 #include "fields/local_utf8.h"
+#include "http/curl_session.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ std::mutex writingMutex;
 std::set<std::string> writing;  // native paths with a download in progress
 
 std::counting_semaphore<kConcurrentDownloads> transferSlots(kConcurrentDownloads);
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Sink {
   int fd = -1;
@@ -73,9 +69,11 @@ int RelayProgress(void* userdata, curl_off_t total, curl_off_t now, curl_off_t, 
 // Runs the transfer into fd; true when it completed with a 2xx status.
 bool Transfer(const std::string& url, int fd, const DownloadSettings& settings,
               const TransferProgress& progress) {
-  InitCurlOnce();
-  CURL* curl = curl_easy_init();
-  if (!curl) return false;
+  // A handle from the process-wide pool: libcurl is set up once for every transfer, and
+  // a series of videos from one host reuses its connections.
+  CurlHandle handle(false);
+  if (!handle) return false;
+  CURL* curl = handle.get();
   Sink sink{fd};
   curl_blob ca{};
   ProgressRelay relay{&progress};
@@ -110,7 +108,6 @@ bool Transfer(const std::string& url, int fd, const DownloadSettings& settings,
   curl_off_t received = 0;
   curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
   curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
-  curl_easy_cleanup(curl);
   // An error page is not a video, a body shorter than announced is not a whole one, and
   // no body at all is what a failed download leaves anyway.
   return code == CURLE_OK && !sink.failed && status >= 200 && status < 300 &&
