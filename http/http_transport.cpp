@@ -9,6 +9,7 @@
 
 #include "http/curl_session.h"
 #include "http/header_block.h"
+#include "http/page_warmer.h"
 #include "http/text_cutting.h"
 #include "http/text_trim.h"
 
@@ -133,6 +134,7 @@ struct HopReceiver {
   size_t Body(const char* data, size_t size) {
     if (body.size() + size > kMaxBodyBytes) return 0;
     if (body.empty() && body.capacity() == 0) Reserve();
+    if (body.size() + size > body.capacity()) warmer.Stop();  // the buffer is about to move
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     body.insert(body.end(), bytes, bytes + size);  // same element type: one memmove
     return size;
@@ -146,10 +148,12 @@ struct HopReceiver {
       // The announced length is the server's word: reserve up to a bound, grow beyond it.
       constexpr curl_off_t kMaxReserve = curl_off_t{512} << 20;
       body.reserve(static_cast<size_t>(std::min(length, kMaxReserve)));
+      warmer.Start(body.data(), body.capacity());
     }
   }
 
   CURL* handle = nullptr;
+  PageWarmer warmer;  // declared after the body: stops before the body is freed
 };
 
 // One request of a redirect chain.
@@ -320,6 +324,7 @@ std::optional<RawAnswer> CarryOutRequest(const RequestPlan& plan) {
     SetProxy(curl, plan, hop, proxyHeaders.get());
 
     const CURLcode result = curl_easy_perform(curl);
+    received.warmer.Stop();
     answer.headReceived = received.headDone;
     answer.head = received.headDone ? std::move(received.head) : Text();
     answer.body = received.headDone ? std::move(received.body) : Bytes();

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -362,6 +363,29 @@ TEST_F(HttpAccessTest, StalledServerEndsByTimeOut) {
   ::close(fd);
   EXPECT_TRUE(body.empty());
   EXPECT_EQ(heads, std::string(5000, ' '));
+}
+
+// Bodies big enough for the result buffer to be warmed on another thread arrive byte for
+// byte, whole or cut short, over HTTPS.
+TEST_F(HttpAccessTest, LargeBodiesArriveExactly) {
+  std::string pattern(48u << 20, '\0');
+  for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<char>((i * 131 + i / 4099) & 0xFF);
+  secure_.SetResponder([&pattern](const std::string& request) {
+    if (request.rfind("GET /whole", 0) == 0) return AnswerWith(pattern);
+    // Announces 64 MB, sends 40 MB and hangs up.
+    CannedAnswer a;
+    a.bytes = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(64u << 20) + "\r\n\r\n" +
+              pattern.substr(0, 40u << 20);
+    a.closeAfter = true;
+    return a;
+  });
+  const Bytes whole = HttpAccess(secure_.BaseUrl() + "/whole");
+  ASSERT_EQ(whole.size(), pattern.size());
+  EXPECT_EQ(std::memcmp(whole.data(), pattern.data(), pattern.size()), 0);
+
+  const Bytes cut = HttpAccess(secure_.BaseUrl() + "/cut");
+  ASSERT_EQ(cut.size(), size_t{40} << 20);
+  EXPECT_EQ(std::memcmp(cut.data(), pattern.data(), cut.size()), 0);
 }
 
 TEST_F(HttpAccessTest, ConnectionsAreKeptBetweenCalls) {

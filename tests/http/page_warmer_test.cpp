@@ -1,0 +1,89 @@
+#include "http/page_warmer.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The warmer only maps pages: whatever the receiver writes while it runs, before or
+// behind it, stays exactly as written.
+TEST(PageWarmerTest, WritesWhileWarmingStayExact) {
+  constexpr size_t kSize = (size_t{96} << 20) + 123;  // neither end on a page boundary
+  std::unique_ptr<unsigned char[]> buffer(new unsigned char[kSize]);
+  std::memset(buffer.get(), 0x5A, 4096);  // written before the warming starts
+  PageWarmer warmer;
+  warmer.Start(buffer.get(), kSize);
+  for (size_t at = 4096; at < kSize; at += 1000) {
+    const size_t n = std::min<size_t>(1000, kSize - at);
+    for (size_t i = 0; i < n; ++i) buffer[at + i] = static_cast<unsigned char>((at + i) % 251);
+  }
+  warmer.Stop();
+  for (size_t i = 0; i < 4096; ++i) ASSERT_EQ(buffer[i], 0x5A) << i;
+  for (size_t i = 4096; i < kSize; ++i) ASSERT_EQ(buffer[i], (i % 251)) << i;
+}
+
+size_t ResidentPages(void* data, size_t size) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> states((size + page - 1) / page);
+  if (mincore(data, size, states.data()) != 0) return 0;
+  size_t resident = 0;
+  for (const unsigned char state : states) resident += state & 1;
+  return resident;
+}
+
+// The point of the warmer: the pages of a fresh buffer become present without a write.
+TEST(PageWarmerTest, MapsFreshPagesWithoutWriting) {
+  constexpr size_t kSize = size_t{64} << 20;
+  void* data = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(data, MAP_FAILED);
+#ifdef MADV_POPULATE_WRITE
+  if (madvise(data, 4096, MADV_POPULATE_WRITE) != 0) {
+    munmap(data, kSize);
+    GTEST_SKIP() << "this kernel cannot map pages ahead (Linux 5.14 and later can)";
+  }
+#endif
+  const size_t pages = kSize / static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  ASSERT_LT(ResidentPages(data, kSize), pages / 2);
+  PageWarmer warmer;
+  warmer.Start(data, kSize);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (ResidentPages(data, kSize) < pages && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  warmer.Stop();
+  EXPECT_EQ(ResidentPages(data, kSize), pages);
+  EXPECT_EQ(static_cast<unsigned char*>(data)[kSize / 2], 0);  // fresh pages read as zeros
+  munmap(data, kSize);
+}
+
+TEST(PageWarmerTest, StartsStopsAndRestartsSafely) {
+  PageWarmer warmer;
+  warmer.Stop();  // before any start
+  std::vector<unsigned char> small(1 << 20, 1);
+  warmer.Start(small.data(), small.size());  // too small to be worth a thread
+  warmer.Start(nullptr, size_t{1} << 30);
+  warmer.Stop();
+
+  std::vector<unsigned char> big;
+  big.reserve(PageWarmer::kMinimumBytes * 2);
+  warmer.Start(big.data(), big.capacity());
+  warmer.Start(big.data(), big.capacity());  // a second start ends the first
+  warmer.Stop();
+  warmer.Stop();
+  big.assign(big.capacity(), 7);  // the whole reserve is still usable
+  EXPECT_EQ(big.back(), 7);
+  // Destroyed while running: the destructor waits for the warming to end.
+  auto running = std::make_unique<PageWarmer>();
+  running->Start(big.data(), big.size());
+  running.reset();
+  EXPECT_EQ(big.front(), 7);
+}
+
+}  // namespace
