@@ -134,7 +134,11 @@ struct HopReceiver {
   size_t Body(const char* data, size_t size) {
     if (body.size() + size > kMaxBodyBytes) return 0;
     if (body.empty() && body.capacity() == 0) Reserve();
-    if (body.size() + size > body.capacity()) warmer.Stop();  // the buffer is about to move
+    if (body.size() + size > body.capacity()) {
+      warmer.Stop();  // the buffer is about to move
+    } else {
+      warmer.Reach(body.size() + size);
+    }
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     body.insert(body.end(), bytes, bytes + size);  // same element type: one memmove
     return size;

@@ -5,7 +5,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <system_error>
 
 namespace {
@@ -16,25 +15,16 @@ constexpr int kPopulateWrite = MADV_POPULATE_WRITE;
 constexpr int kPopulateWrite = 23;  // Linux 5.14 and later
 #endif
 
-// Pages mapped per request: small enough that Stop is quick, large enough to cost
-// little per call.
-constexpr size_t kStepBytes = size_t{1} << 20;
-
-void Warm(uintptr_t begin, uintptr_t end, const std::atomic<bool>& stop) {
-  // Only on a core nobody else wants: the transfer itself must never wait for the warmer.
-  sched_param idle{};
-  pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-  for (uintptr_t at = begin; at < end && !stop.load(std::memory_order_relaxed);) {
-    const size_t step = end - at < kStepBytes ? end - at : kStepBytes;
-    if (madvise(reinterpret_cast<void*>(at), step, kPopulateWrite) != 0) return;
-    at += step;
-  }
-}
+// Mapped per claim: small enough that Stop waits little, large enough to cost little per
+// request to the kernel.
+constexpr uintptr_t kStepBytes = uintptr_t{1} << 20;
 
 }  // namespace
 
 void PageWarmer::Start(void* data, size_t size) {
   Stop();
+  data_ = end_ = 0;
+  unclaimed_.store(0);
   if (data == nullptr || size < kMinimumBytes) return;
   const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
   const auto first = reinterpret_cast<uintptr_t>(data);
@@ -42,15 +32,44 @@ void PageWarmer::Start(void* data, size_t size) {
   const uintptr_t begin = (first + page - 1) / page * page;
   const uintptr_t end = (first + size) / page * page;
   if (begin >= end) return;
+  data_ = first;
+  end_ = end;
+  unclaimed_.store(begin);
   stop_.store(false);
   try {
-    thread_ = std::thread(Warm, begin, end, std::cref(stop_));
+    helper_ = std::thread([this] {
+      // Only on a core nobody else wants: the transfer must never wait for the helper.
+      sched_param idle{};
+      pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
+      while (!stop_.load(std::memory_order_relaxed) && MapNext()) {
+      }
+    });
   } catch (const std::system_error&) {
-    // No thread to spare: the receiver takes the faults itself.
+    // No thread to spare: the receiver maps ahead alone.
   }
+}
+
+void PageWarmer::Reach(size_t end) {
+  const uintptr_t needed = data_ + end;
+  for (;;) {
+    const uintptr_t unclaimed = unclaimed_.load(std::memory_order_relaxed);
+    if (unclaimed >= needed || unclaimed >= end_ || !MapNext()) return;
+  }
+}
+
+bool PageWarmer::MapNext() {
+  const uintptr_t at = unclaimed_.fetch_add(kStepBytes, std::memory_order_relaxed);
+  if (at >= end_) return false;
+  const uintptr_t step = end_ - at < kStepBytes ? end_ - at : kStepBytes;
+  if (madvise(reinterpret_cast<void*>(at), step, kPopulateWrite) != 0) {
+    unclaimed_.store(end_);  // the kernel cannot: leave the pages to their faults
+    return false;
+  }
+  return true;
 }
 
 void PageWarmer::Stop() {
   stop_.store(true);
-  if (thread_.joinable()) thread_.join();
+  if (helper_.joinable()) helper_.join();
+  unclaimed_.store(end_);  // nothing left to map: Reach is free from now on
 }

@@ -1,15 +1,19 @@
 #pragma once
-// Makes the pages of a large, freshly reserved buffer ready on another thread while the
-// transfer fills it from the front. The first write to each page of a new buffer costs a
-// page fault; for a body of hundreds of megabytes those faults cost as much as the
-// transfer itself when they are taken one by one on the receiving thread.
+// Gets the pages of a large, freshly reserved buffer mapped before the transfer that
+// fills it from the front writes to them. The first write to each page of a new buffer
+// costs a page fault; for a body of hundreds of megabytes those faults, taken one by one
+// on the receiving thread, cost as much as the transfer itself.
 //
-// The warming only asks the kernel to map the pages (it never writes to the buffer), so
-// the receiving thread may write anywhere at any time. Where the kernel cannot do that,
-// nothing happens and the receiver takes the faults itself, as without the warmer.
+// The buffer is mapped a megabyte at a time, each megabyte by whoever claims it first: a
+// helper thread that runs only on an otherwise idle core, running ahead from the front,
+// and the receiver itself when it reaches a megabyte nobody has claimed yet (one request
+// to the kernel per megabyte instead of a fault per page). Mapping never writes to the
+// buffer, so the receiver may write anywhere at any time. Where the kernel cannot map
+// ahead, nothing happens and the receiver takes the faults as without the warmer.
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <thread>
 
 class PageWarmer {
@@ -22,13 +26,21 @@ class PageWarmer {
   PageWarmer(const PageWarmer&) = delete;
   PageWarmer& operator=(const PageWarmer&) = delete;
 
-  // Starts warming [data, data + size) from the front; does nothing for small buffers.
-  // The range must stay allocated until Stop returns.
+  // Starts warming [data, data + size); does nothing for small buffers. The range must
+  // stay allocated until Stop returns.
   void Start(void* data, size_t size);
-  // Ends the warming and waits for it; safe to call at any time, and more than once.
+  // The receiver is about to write up to data + end: maps what nobody has claimed below it.
+  void Reach(size_t end);
+  // Ends the warming and waits for the helper; safe to call at any time, more than once.
   void Stop();
 
  private:
+  // Claims the next unclaimed megabyte and maps it; false when none is left.
+  bool MapNext();
+
+  uintptr_t data_ = 0;
+  uintptr_t end_ = 0;                  // the end of the whole pages inside the range
+  std::atomic<uintptr_t> unclaimed_{0};  // where the first unclaimed megabyte starts
   std::atomic<bool> stop_{false};
-  std::thread thread_;
+  std::thread helper_;
 };

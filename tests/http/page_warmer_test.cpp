@@ -12,8 +12,8 @@
 
 namespace {
 
-// The warmer only maps pages: whatever the receiver writes while it runs, before or
-// behind it, stays exactly as written.
+// The warmer only maps pages: whatever the receiver writes while the helper runs, before
+// or behind it, and whatever it maps itself on the way, stays exactly as written.
 TEST(PageWarmerTest, WritesWhileWarmingStayExact) {
   constexpr size_t kSize = (size_t{96} << 20) + 123;  // neither end on a page boundary
   std::unique_ptr<unsigned char[]> buffer(new unsigned char[kSize]);
@@ -22,6 +22,7 @@ TEST(PageWarmerTest, WritesWhileWarmingStayExact) {
   warmer.Start(buffer.get(), kSize);
   for (size_t at = 4096; at < kSize; at += 1000) {
     const size_t n = std::min<size_t>(1000, kSize - at);
+    if (at % 3000 == 1096) warmer.Reach(at + n);  // as the receiver does before writing
     for (size_t i = 0; i < n; ++i) buffer[at + i] = static_cast<unsigned char>((at + i) % 251);
   }
   warmer.Stop();
@@ -38,29 +39,50 @@ size_t ResidentPages(void* data, size_t size) {
   return resident;
 }
 
-// The point of the warmer: the pages of a fresh buffer become present without a write.
-TEST(PageWarmerTest, MapsFreshPagesWithoutWriting) {
-  constexpr size_t kSize = size_t{64} << 20;
-  void* data = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(data, MAP_FAILED);
+constexpr size_t kMappingBytes = size_t{64} << 20;
+
+// Fresh, never written pages; null when this kernel cannot map pages ahead.
+void* FreshMapping() {
+  void* data =
+      mmap(nullptr, kMappingBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (data == MAP_FAILED) return nullptr;
 #ifdef MADV_POPULATE_WRITE
-  if (madvise(data, 4096, MADV_POPULATE_WRITE) != 0) {
-    munmap(data, kSize);
-    GTEST_SKIP() << "this kernel cannot map pages ahead (Linux 5.14 and later can)";
+  if (madvise(static_cast<char*>(data) + kMappingBytes - 4096, 4096, MADV_POPULATE_WRITE) == 0) {
+    return data;
   }
 #endif
-  const size_t pages = kSize / static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  ASSERT_LT(ResidentPages(data, kSize), pages / 2);
-  PageWarmer warmer;
-  warmer.Start(data, kSize);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (ResidentPages(data, kSize) < pages && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  munmap(data, kMappingBytes);
+  return nullptr;
+}
+
+// The point of the warmer: the pages of a fresh buffer become present without a write,
+// by the helper alone or by the receiver's own reach.
+TEST(PageWarmerTest, MapsFreshPagesWithoutWriting) {
+  const size_t pages = kMappingBytes / static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  for (const bool receiverReaches : {false, true}) {
+    SCOPED_TRACE(receiverReaches ? "receiver reaches half" : "helper alone");
+    void* data = FreshMapping();
+    if (data == nullptr) GTEST_SKIP() << "this kernel cannot map pages ahead (Linux 5.14+ can)";
+    ASSERT_LT(ResidentPages(data, kMappingBytes), pages / 2);
+    PageWarmer warmer;
+    warmer.Start(data, kMappingBytes);
+    if (receiverReaches) {
+      warmer.Reach(kMappingBytes / 2);
+      warmer.Stop();  // waits for any megabyte the helper was still mapping
+      EXPECT_EQ(ResidentPages(data, kMappingBytes / 2), pages / 2);
+      warmer.Reach(kMappingBytes);  // after Stop: returns without mapping
+    } else {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (ResidentPages(data, kMappingBytes) < pages &&
+             std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      warmer.Stop();
+      EXPECT_EQ(ResidentPages(data, kMappingBytes), pages);
+    }
+    EXPECT_EQ(static_cast<unsigned char*>(data)[kMappingBytes / 4], 0);  // still zeros
+    munmap(data, kMappingBytes);
   }
-  warmer.Stop();
-  EXPECT_EQ(ResidentPages(data, kSize), pages);
-  EXPECT_EQ(static_cast<unsigned char*>(data)[kSize / 2], 0);  // fresh pages read as zeros
-  munmap(data, kSize);
 }
 
 TEST(PageWarmerTest, StartsStopsAndRestartsSafely) {
