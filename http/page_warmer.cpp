@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <system_error>
 
 namespace {
@@ -35,13 +36,20 @@ void PageWarmer::Start(void* data, size_t size) {
   data_ = first;
   end_ = end;
   unclaimed_.store(begin);
+  reached_.store(begin);
   stop_.store(false);
   try {
     helper_ = std::thread([this] {
       // Only on a core nobody else wants: the transfer must never wait for the helper.
       sched_param idle{};
       pthread_setschedparam(pthread_self(), SCHED_IDLE, &idle);
-      while (!stop_.load(std::memory_order_relaxed) && MapNext()) {
+      while (!stop_.load(std::memory_order_relaxed)) {
+        const uintptr_t limit = reached_.load(std::memory_order_relaxed) + kMaxAheadBytes;
+        if (unclaimed_.load(std::memory_order_relaxed) >= limit) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else if (!MapNext()) {
+          return;
+        }
       }
     });
   } catch (const std::system_error&) {
@@ -51,6 +59,9 @@ void PageWarmer::Start(void* data, size_t size) {
 
 void PageWarmer::Reach(size_t end) {
   const uintptr_t needed = data_ + end;
+  if (needed > reached_.load(std::memory_order_relaxed)) {
+    reached_.store(needed, std::memory_order_relaxed);
+  }
   for (;;) {
     const uintptr_t unclaimed = unclaimed_.load(std::memory_order_relaxed);
     if (unclaimed >= needed || unclaimed >= end_ || !MapNext()) return;

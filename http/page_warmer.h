@@ -8,7 +8,9 @@
 // helper thread that runs only on an otherwise idle core, running ahead from the front,
 // and the receiver itself when it reaches a megabyte nobody has claimed yet (one request
 // to the kernel per megabyte instead of a fault per page). Mapping never writes to the
-// buffer, so the receiver may write anywhere at any time. Where the kernel cannot map
+// buffer, so the receiver may write anywhere at any time. The helper stays at most
+// kMaxAheadBytes ahead of the receiver: a server that announces a huge body and sends
+// little makes us hold little more memory than it sent. Where the kernel cannot map
 // ahead, nothing happens and the receiver takes the faults as without the warmer.
 
 #include <atomic>
@@ -20,6 +22,7 @@ class PageWarmer {
  public:
   // Buffers below this are not worth a thread.
   static constexpr size_t kMinimumBytes = size_t{32} << 20;
+  static constexpr size_t kMaxAheadBytes = size_t{64} << 20;
 
   PageWarmer() = default;
   ~PageWarmer() { Stop(); }
@@ -41,6 +44,7 @@ class PageWarmer {
   uintptr_t data_ = 0;
   uintptr_t end_ = 0;                  // the end of the whole pages inside the range
   std::atomic<uintptr_t> unclaimed_{0};  // where the first unclaimed megabyte starts
+  std::atomic<uintptr_t> reached_{0};    // how far the receiver has asked for
   std::atomic<bool> stop_{false};
   std::thread helper_;
 };

@@ -39,20 +39,30 @@ size_t ResidentPages(void* data, size_t size) {
   return resident;
 }
 
-constexpr size_t kMappingBytes = size_t{64} << 20;
+constexpr size_t kMappingBytes = PageWarmer::kMaxAheadBytes;
 
 // Fresh, never written pages; null when this kernel cannot map pages ahead.
-void* FreshMapping() {
-  void* data =
-      mmap(nullptr, kMappingBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+void* FreshMapping(size_t size = kMappingBytes) {
+  void* data = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (data == MAP_FAILED) return nullptr;
 #ifdef MADV_POPULATE_WRITE
-  if (madvise(static_cast<char*>(data) + kMappingBytes - 4096, 4096, MADV_POPULATE_WRITE) == 0) {
+  if (madvise(static_cast<char*>(data) + size - 4096, 4096, MADV_POPULATE_WRITE) == 0) {
     return data;
   }
 #endif
-  munmap(data, kMappingBytes);
+  munmap(data, size);
   return nullptr;
+}
+
+// Waits until at least `pages` of the range are resident, or a generous deadline passes.
+size_t WaitForResident(void* data, size_t size, size_t pages) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  size_t resident = ResidentPages(data, size);
+  while (resident < pages && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    resident = ResidentPages(data, size);
+  }
+  return resident;
 }
 
 // The point of the warmer: the pages of a fresh buffer become present without a write,
@@ -72,17 +82,35 @@ TEST(PageWarmerTest, MapsFreshPagesWithoutWriting) {
       EXPECT_EQ(ResidentPages(data, kMappingBytes / 2), pages / 2);
       warmer.Reach(kMappingBytes);  // after Stop: returns without mapping
     } else {
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-      while (ResidentPages(data, kMappingBytes) < pages &&
-             std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      }
+      WaitForResident(data, kMappingBytes, pages);
       warmer.Stop();
       EXPECT_EQ(ResidentPages(data, kMappingBytes), pages);
     }
     EXPECT_EQ(static_cast<unsigned char*>(data)[kMappingBytes / 4], 0);  // still zeros
     munmap(data, kMappingBytes);
   }
+}
+
+// An answer that announces far more than it sends must not make us hold the whole
+// announcement: the helper waits once it is the bound ahead of the receiver.
+TEST(PageWarmerTest, HelperStaysTheBoundAheadOfTheReceiver) {
+  constexpr size_t kSize = PageWarmer::kMaxAheadBytes * 4;
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  const size_t bound = PageWarmer::kMaxAheadBytes / page;
+  void* data = FreshMapping(kSize);
+  if (data == nullptr) GTEST_SKIP() << "this kernel cannot map pages ahead (Linux 5.14+ can)";
+  PageWarmer warmer;
+  warmer.Start(data, kSize);
+  EXPECT_GE(WaitForResident(data, kSize, bound), bound);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_LE(ResidentPages(data, kSize), bound + 1);  // +1: the probe page at the end
+
+  warmer.Reach(kSize / 4 + 1);  // the receiver moves on: the helper follows
+  EXPECT_GE(WaitForResident(data, kSize, 2 * bound), 2 * bound);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_LE(ResidentPages(data, kSize), 2 * bound + 256 + 1);  // the megabyte it was in
+  warmer.Stop();
+  munmap(data, kSize);
 }
 
 TEST(PageWarmerTest, StartsStopsAndRestartsSafely) {
