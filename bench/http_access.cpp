@@ -1,6 +1,6 @@
 // HttpAccess against one curl process doing the same work, both on the loopback HTTPS
-// recording server (in a process of its own), measured in the same run: 1,000 sequential GETs of a 1 KB answer
-// (requests per second) and one 200 MB body (bytes per second).
+// recording server (in a process of its own), measured in the same run: 1,000 sequential
+// GETs of a 1 KB answer (requests per second) and one 200 MB body (bytes per second).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
