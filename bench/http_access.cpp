@@ -97,35 +97,50 @@ const std::string& CurlPagesConfig() {
   return config;
 }
 
-void BM_HttpAccess_1000Gets(benchmark::State& state) {
-  for (auto _ : state) {
-    for (int i = 0; i < kRequests; ++i) {
-      const Bytes body = HttpAccess(PageUrl(i));
-      if (body.size() != 1024) state.SkipWithError("short answer");
-    }
+// The four sides measured, each written once for the single and the paired benchmarks.
+void HttpAccessPages(benchmark::State& state) {
+  for (int i = 0; i < kRequests; ++i) {
+    if (HttpAccess(PageUrl(i)).size() != 1024) state.SkipWithError("short answer");
   }
+}
+
+void CurlPages(benchmark::State& state) { RunCurl("-K " + CurlPagesConfig(), state); }
+
+Bytes HttpAccessLarge() { return HttpAccess(LargeAnswer().BaseUrl() + "/large"); }
+
+void CurlLarge(benchmark::State& state) {
+  RunCurl("-o /dev/null " + LargeAnswer().BaseUrl() + "/large", state);
+}
+
+// The call ends when the body is handed over; checking and freeing it is the caller's
+// business, done outside every timing.
+void CheckAndFree(benchmark::State& state, Bytes& body) {
+  if (body.size() != kLargeBody) state.SkipWithError("short body");
+  Bytes().swap(body);
+}
+
+void BM_HttpAccess_1000Gets(benchmark::State& state) {
+  for (auto _ : state) HttpAccessPages(state);
   state.SetItemsProcessed(state.iterations() * kRequests);
 }
 
 void BM_CurlProcess_1000Gets(benchmark::State& state) {
-  for (auto _ : state) RunCurl("-K " + CurlPagesConfig(), state);
+  for (auto _ : state) CurlPages(state);
   state.SetItemsProcessed(state.iterations() * kRequests);
 }
 
 void BM_HttpAccess_200MB(benchmark::State& state) {
   for (auto _ : state) {
-    Bytes body = HttpAccess(LargeAnswer().BaseUrl() + "/large");
-    // The call ends when the body is handed over; freeing it is the caller's business.
+    Bytes body = HttpAccessLarge();
     state.PauseTiming();
-    if (body.size() != kLargeBody) state.SkipWithError("short body");
-    Bytes().swap(body);
+    CheckAndFree(state, body);
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kLargeBody));
 }
 
 void BM_CurlProcess_200MB(benchmark::State& state) {
-  for (auto _ : state) RunCurl("-o /dev/null " + LargeAnswer().BaseUrl() + "/large", state);
+  for (auto _ : state) CurlLarge(state);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kLargeBody));
 }
 
@@ -158,27 +173,27 @@ void Paired(benchmark::State& state, Ours ours, Curl curl) {
 }
 
 void BM_Paired_1000Gets(benchmark::State& state) {
-  Paired(
-      state,
-      [&] {
-        for (int i = 0; i < kRequests; ++i) {
-          if (HttpAccess(PageUrl(i)).size() != 1024) state.SkipWithError("short answer");
-        }
-      },
-      [&] { RunCurl("-K " + CurlPagesConfig(), state); });
+  Paired(state, [&] { HttpAccessPages(state); }, [&] { CurlPages(state); });
 }
 
 void BM_Paired_200MB(benchmark::State& state) {
   Bytes body;
+  bool fetched = false;
+  const auto checkFetched = [&] {
+    if (fetched) CheckAndFree(state, body);
+    fetched = false;
+  };
   Paired(
       state,
-      [&] { body = HttpAccess(LargeAnswer().BaseUrl() + "/large"); },
       [&] {
-        // The result of the call before is freed here, outside either timing.
-        if (!body.empty() && body.size() != kLargeBody) state.SkipWithError("short body");
-        Bytes().swap(body);
-        RunCurl("-o /dev/null " + LargeAnswer().BaseUrl() + "/large", state);
+        body = HttpAccessLarge();
+        fetched = true;
+      },
+      [&] {
+        checkFetched();  // the result of the call before, outside either timing
+        CurlLarge(state);
       });
+  checkFetched();
 }
 
 // The same 200 MB through the shared curl setup with the body thrown away, and the cost of
