@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/collector_state.h"
-#include "app/link_intake.h"
+#include "app/workflow/collector_state.h"
+#include "app/workflow/link_intake.h"
 #include "fields/local_utf8.h"
-#include "app/memory_desktop.h"
-#include "app/workflow.h"
+#include "app/desktop/memory_desktop.h"
+#include "app/workflow/workflow.h"
 #include "tests/support/fake_douyin_service.h"
 #include "tests/support/scratch_folder.h"
 

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/collection_database.h"
-#include "app/file_system.h"
+#include "app/store/collection_database.h"
+#include "app/platform/file_system.h"
 #include "fields/local_utf8.h"
-#include "app/profile_file.h"
-#include "app/seen_set.h"
+#include "app/store/profile_file.h"
+#include "app/store/seen_set.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/profile_file.h"
+#include "app/store/profile_file.h"
 
 namespace {
 

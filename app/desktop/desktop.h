@@ -15,6 +15,10 @@ class DownloadProgressRegistry;
 inline constexpr std::string_view kCollectCaption = "\xB2\xC9\xBC\xAF";
 inline constexpr std::string_view kCollectingCaption = "\xB2\xC9\xBC\xAF\xD6\xD0";
 
+// The preset file name of the save-folder dialog, "视频采集" in GBK; the save folder is the
+// chosen path cut before it.
+inline constexpr std::string_view kSaveFolderPreset = "\xCA\xD3\xC6\xB5\xB2\xC9\xBC\xAF";
+
 // The text LinkEdit starts with: an example short link of the service.
 inline constexpr std::string_view kExampleShortLink = "https://v.douyin.com/iRNBho6/";
 

@@ -1,13 +1,13 @@
 #include <QApplication>
 
-#include "app/collector_state.h"
+#include "app/workflow/collector_state.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_desktop.h"
-#include "app/file_system.h"
-#include "app/link_intake.h"
-#include "app/startup.h"
-#include "app/worker_threads.h"
-#include "app/workflow.h"
+#include "app/platform/file_system.h"
+#include "app/workflow/link_intake.h"
+#include "app/workflow/startup.h"
+#include "app/platform/worker_threads.h"
+#include "app/workflow/workflow.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

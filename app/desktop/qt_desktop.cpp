@@ -20,7 +20,6 @@
 #include "app/desktop/notice_balloon.h"
 #include "app/desktop/work_list_model.h"
 #include "fields/local_utf8.h"
-#include "app/startup.h"
 
 namespace {
 

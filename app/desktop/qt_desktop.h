@@ -11,8 +11,8 @@
 #include <mutex>
 
 #include "app/desktop/desktop.h"
-#include "app/download_progress.h"
-#include "app/work_list.h"
+#include "app/desktop/download_progress.h"
+#include "app/desktop/work_list.h"
 
 class MainWindow;
 class WorkListModel;

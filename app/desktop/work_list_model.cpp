@@ -1,7 +1,7 @@
 #include "app/desktop/work_list_model.h"
 
 #include "fields/local_utf8.h"
-#include "app/work_list.h"
+#include "app/desktop/work_list.h"
 
 namespace {
 QString Display(const Text& text) { return QString::fromStdString(LocalToUtf8(text)); }

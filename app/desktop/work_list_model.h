@@ -8,7 +8,7 @@
 
 #include <QAbstractTableModel>
 
-#include "app/download_progress.h"
+#include "app/desktop/download_progress.h"
 
 class WorkList;
 

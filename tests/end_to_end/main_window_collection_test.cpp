@@ -13,17 +13,17 @@
 #include <QImage>
 #include <filesystem>
 
-#include "app/collector_state.h"
+#include "app/workflow/collector_state.h"
 #include "app/desktop/download_progress_delegate.h"
 #include "app/desktop/work_list_model.h"
-#include "app/download_progress.h"
+#include "app/desktop/download_progress.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/notice_balloon.h"
 #include "app/desktop/qt_desktop.h"
-#include "app/link_intake.h"
-#include "app/worker_threads.h"
+#include "app/workflow/link_intake.h"
+#include "app/platform/worker_threads.h"
 #include "fields/local_utf8.h"
-#include "app/workflow.h"
+#include "app/workflow/workflow.h"
 #include "tests/support/fake_douyin_service.h"
 #include "tests/support/scratch_folder.h"
 

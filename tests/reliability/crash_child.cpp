@@ -16,13 +16,13 @@
 #include <string>
 #include <thread>
 
-#include "app/collector_state.h"
-#include "app/link_intake.h"
-#include "app/memory_desktop.h"
-#include "app/startup.h"
-#include "app/worker_threads.h"
-#include "app/workflow.h"
-#include "app/workflow_texts.h"
+#include "app/workflow/collector_state.h"
+#include "app/workflow/link_intake.h"
+#include "app/desktop/memory_desktop.h"
+#include "app/workflow/startup.h"
+#include "app/platform/worker_threads.h"
+#include "app/workflow/workflow.h"
+#include "app/workflow/workflow_texts.h"
 #include "fields/local_utf8.h"
 #include "http/curl_session.h"
 

@@ -24,8 +24,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/collection_database.h"
-#include "app/profile_file.h"
+#include "app/store/collection_database.h"
+#include "app/store/profile_file.h"
 #include "fields/local_utf8.h"
 #include "tests/support/fake_douyin_service.h"
 #include "tests/support/scratch_folder.h"

@@ -21,9 +21,9 @@
 #include <optional>
 #include <thread>
 
-#include "app/startup.h"
-#include "app/video_file_path.h"
-#include "app/workflow_texts.h"
+#include "app/workflow/startup.h"
+#include "app/workflow/video_file_path.h"
+#include "app/workflow/workflow_texts.h"
 #include "tests/workflow/workflow_fixture.h"
 
 namespace {

@@ -17,15 +17,15 @@
 #include <filesystem>
 #include <string>
 
-#include "app/collection_database.h"
-#include "app/collector_state.h"
+#include "app/store/collection_database.h"
+#include "app/workflow/collector_state.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_desktop.h"
-#include "app/link_intake.h"
+#include "app/workflow/link_intake.h"
 #include "fields/local_utf8.h"
-#include "app/startup.h"
-#include "app/worker_threads.h"
-#include "app/workflow.h"
+#include "app/workflow/startup.h"
+#include "app/platform/worker_threads.h"
+#include "app/workflow/workflow.h"
 #include "tests/support/fake_douyin_service.h"
 
 int main(int argc, char** argv) {

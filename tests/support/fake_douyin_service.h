@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/service_endpoints.h"
+#include "app/workflow/service_endpoints.h"
 
 // One published work. Texts are UTF-8, as the service sends them.
 struct FakeWork {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/fetch_page_text.h"
+#include "app/workflow/fetch_page_text.h"
 #include "tests/workflow/workflow_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // FetchPageText: a redirect comes back as it is, answers arrive as local text, failures
 // as the empty text.
 
-#include "app/fetch_page_text.h"
+#include "app/workflow/fetch_page_text.h"
 
 #include <gtest/gtest.h>
 

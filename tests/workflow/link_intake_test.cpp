@@ -1,6 +1,6 @@
 // The pasted link: which texts name a work, and what a collection does with the others.
 
-#include "app/link_intake.h"
+#include "app/workflow/link_intake.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The whole-resource download: a complete video or an empty file, never a part of one.
 
-#include "app/resource_download.h"
+#include "app/platform/resource_download.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/download_progress.h"
-#include "app/downloads.h"
+#include "app/desktop/download_progress.h"
+#include "app/workflow/downloads.h"
 
 #include "fields/local_utf8.h"
 #include "tests/support/fake_douyin_service.h"

@@ -1,6 +1,6 @@
 // The service addresses, exactly as the workflow sends them: values inserted unencoded.
 
-#include "app/service_endpoints.h"
+#include "app/workflow/service_endpoints.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The verify pass: every row's file checked, empty and missing files fetched again, the
 // rows and the summary telling the truth, the button back before the summary.
 
-#include "app/downloads.h"
+#include "app/workflow/downloads.h"
 
 #include <algorithm>
 
-#include "app/workflow_texts.h"
+#include "app/workflow/workflow_texts.h"
 #include "tests/workflow/workflow_fixture.h"
 
 namespace {

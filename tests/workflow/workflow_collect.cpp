@@ -1,4 +1,4 @@
-#include "app/link_intake.h"
+#include "app/workflow/link_intake.h"
 #include "tests/workflow/workflow_fixture.h"
 
 void WorkflowFixture::Collect(const std::string& link) {

@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "app/collection_database.h"
-#include "app/collector_state.h"
+#include "app/store/collection_database.h"
+#include "app/workflow/collector_state.h"
 #include "fields/local_utf8.h"
-#include "app/memory_desktop.h"
-#include "app/profile_file.h"
-#include "app/worker_threads.h"
-#include "app/workflow.h"
+#include "app/desktop/memory_desktop.h"
+#include "app/store/profile_file.h"
+#include "app/platform/worker_threads.h"
+#include "app/workflow/workflow.h"
 #include "http/curl_session.h"
 #include "tests/support/fake_douyin_service.h"
 #include "tests/support/scratch_folder.h"

@@ -1,0 +1,72 @@
+#pragma once
+// The process-wide state that the workflow's threads share.
+//
+// Every text field is a LockedText: a read gets a whole copy and a write replaces the whole
+// text under the field's own lock, so no value is ever seen half-written (the save folder
+// may change from the window thread during a collection). Counters are atomic.
+//
+// The JSON document the lookup and listing parse into is not here: it belongs to the
+// workflow that uses it, one worker at a time.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string_view>
+
+#include "app/store/seen_set.h"
+#include "common/text_types.h"
+
+class CollectionDatabase;
+
+class LockedText {
+ public:
+  Text Get() const {
+    std::lock_guard lock(mutex_);
+    return text_;
+  }
+  void Set(std::string_view text) {
+    Text copy(text);
+    std::lock_guard lock(mutex_);
+    text_.swap(copy);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  Text text_;
+};
+
+struct CollectorState {
+  // programDirectory: folder of the program, no trailing separator (tests give their own).
+  explicit CollectorState(Text programDirectory);
+
+  // The database beside the program, path built afresh from the program directory.
+  CollectionDatabase Database() const;
+
+  const Text programDirectory;
+
+  LockedText databasePath;
+  SeenSet seenSet;
+  LockedText saveFolder;
+  LockedText workId;
+  LockedText secUid;
+  LockedText createTime;
+  LockedText nickname;
+  LockedText playUrl;
+  LockedText workTitle;
+  std::atomic<int> listedCount{0};
+  std::atomic<int> lastRow{0};
+  std::atomic<int> currentRow{0};
+  LockedText currentFilePath;
+  std::atomic<int> failedCount{0};
+};
+
+// Creates the one process-wide CollectorState (empty SeenSet) for programDirectory; runs
+// once, on the window thread, before the window exists. Returns it.
+CollectorState& InitGlobals(Text programDirectory);
+
+// The state made by InitGlobals.
+CollectorState& Globals();
+
+// Drops the process-wide state. Only for an end without running workers: the window's
+// close ends the process with EndProcess instead, since detached workers may still use it.
+void ReleaseGlobals();

@@ -1,0 +1,22 @@
+#include "app/workflow/service_endpoints.h"
+
+Text ServiceEndpoints::ShortLinkPrefix() const { return "https://" + shortLinkHost; }
+
+Text ServiceEndpoints::DesktopVideoPrefix() const { return "https://" + webHost + "/video/"; }
+
+Text ServiceEndpoints::SharePagePrefix() const {
+  return "https://" + shareHost + "/share/video/";
+}
+
+Text ServiceEndpoints::DetailAddress(const Text& workId) const {
+  return "https://" + shareHost + "/aweme/v1/web/aweme/detail/?aweme_id=" + workId;
+}
+
+Text ServiceEndpoints::ListingAddress(const Text& secUid, const Text& workId,
+                                      const Text& createTime) const {
+  return "https://" + webHost +
+         "/aweme/v1/web/locate/post/?device_platform=webapp&aid=6383&channel=channel_pc_web"
+         "&sec_user_id=" +
+         secUid + "&max_cursor=0&locate_item_id=" + workId + "&locate_item_cursor=" + createTime +
+         "000&locate_query=true&publish_video_strategy_type=1&count=8";
+}

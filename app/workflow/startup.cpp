@@ -1,0 +1,46 @@
+#include "app/workflow/startup.h"
+
+#include "app/store/collection_database.h"
+#include "app/workflow/collector_state.h"
+#include "app/desktop/desktop.h"
+#include "app/platform/file_system.h"
+#include "app/platform/worker_threads.h"
+#include "http/text_cutting.h"
+
+void RunStartup(CollectorState& state, Desktop& desktop) {
+  desktop.SetNoticeDisplayTime(kNoticeDisplayMilliseconds);
+  CollectionDatabase database = state.Database();
+  state.databasePath.Set(database.Path());
+  // An earlier run ended by closing the window may have left a cut-short write behind.
+  RemoveWriteLeftovers(database.Path());
+  if (!database.Exists()) {
+    // First start: the choice also creates the database file.
+    ChooseSaveFolder(state, desktop);
+    return;
+  }
+  // An author collected before then gets only its new works.
+  database.FillSeenSet(state.seenSet);
+  state.saveFolder.Set(database.ReadSaveFolder());
+  if (state.saveFolder.Get().empty()) ChooseSaveFolder(state, desktop);
+}
+
+void StartStartupWorker(CollectorState& state, Desktop& desktop) {
+  StartDetached([&state, &desktop] { RunStartup(state, desktop); });
+}
+
+void ChooseSaveFolder(CollectorState& state, Desktop& desktop) {
+  // The dialog's value is the chosen path, or the earlier one when cancelled; cutting at
+  // the preset name gives the folder with its trailing "/", or "" for any other name.
+  Text fileName = desktop.AskSaveFileName();
+  Text folder = TextLeftOf(fileName, kSaveFolderPreset);
+  state.saveFolder.Set(folder);
+  state.Database().WriteSaveFolder(folder);
+}
+
+void ShowConfigLocation(CollectorState& state, Desktop& desktop) {
+  if (PathExists(state.databasePath.Get())) {
+    desktop.SetClipboardText(state.programDirectory);
+  } else {
+    desktop.ExploreFolder(state.programDirectory);
+  }
+}

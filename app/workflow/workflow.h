@@ -1,0 +1,43 @@
+#pragma once
+// What the workers of a collection share: the state, the desktop, where the service is and
+// the pacing. The chain collect -> listing -> verify and the download and notice workers
+// each hold the workflow, so it lives as long as the last of them.
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "app/workflow/collector_state.h"
+#include "app/desktop/desktop.h"
+#include "app/platform/resource_download.h"
+#include "app/workflow/service_endpoints.h"
+
+struct WorkflowTimings {
+  // Pause of the listing after each new work: paces rows, record writes and downloads.
+  int pauseAfterNewWorkMilliseconds = 200;
+  // A listing page without works is asked again this many times, this far apart, before
+  // the listing ends as after a page of known works.
+  int emptyPageRetries = 2;
+  int emptyPageRetryPauseMilliseconds = 1000;
+};
+
+struct Workflow {
+  std::shared_ptr<CollectorState> state;
+  std::shared_ptr<Desktop> desktop;
+  ServiceEndpoints endpoints;
+  WorkflowTimings timings;
+  DownloadSettings download;
+
+  // Notices are shown in the order they were asked for, although each has its own worker.
+  std::mutex noticeMutex;
+  std::condition_variable noticeTurn;
+  std::uint64_t noticesAsked = 0;
+  std::uint64_t noticesShown = 0;
+};
+
+using WorkflowPtr = std::shared_ptr<Workflow>;
+
+WorkflowPtr MakeWorkflow(std::shared_ptr<CollectorState> state, std::shared_ptr<Desktop> desktop,
+                         ServiceEndpoints endpoints = {}, WorkflowTimings timings = {},
+                         DownloadSettings download = {});

@@ -1,0 +1,331 @@
+#include "app/desktop/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <chrono>
+#include <optional>
+#include <vector>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "app/store/collection_database.h"
+#include "app/workflow/collector_state.h"
+#include "app/desktop/notice_balloon.h"
+#include "app/desktop/qt_desktop.h"
+#include "fields/local_utf8.h"
+#include "app/workflow/startup.h"
+#include "app/platform/worker_threads.h"
+#include "tests/support/sandbox.h"
+
+namespace {
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// Processes window events until done() holds or about five seconds pass.
+template <typename Done>
+bool SpinUntil(Done done) {
+  for (int i = 0; i < 500 && !done(); ++i) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qWait(10);
+  }
+  return done();
+}
+
+TEST(MainWindowTest, EveryControlSitsAtItsPlaceWithItsText) {
+  MainWindow window;
+  QtDesktop desktop(window);
+  window.ShowAtPlace();
+  EXPECT_TRUE(window.windowTitle().startsWith(Q("Trawlixv1.0")));
+  EXPECT_GT(window.windowTitle().size(), Q("Trawlixv1.0").size()) << "attribution follows";
+  EXPECT_EQ(window.frameGeometry(), QRect(50, 50, 508, 605));
+
+  struct Control {
+    const char* name;
+    QRect place;
+    QString text;
+  };
+  const Control controls[] = {
+      {"LinkLabel", {4, 8, 52, 40}, Q("抖音链接")},
+      {"LinkEdit", {56, 8, 248, 40}, Q("https://v.douyin.com/iRNBho6/")},
+      {"SaveFolderButton", {8, 56, 136, 40}, Q("更改视频保存位置")},
+      {"CollectButton", {152, 56, 152, 40}, Q("采集")},
+      {"HintLabel",
+       {8, 104, 224, 72},
+       Q("     电脑版作品链接或者手机链接都可以完成采集，如果失败，请查看右侧使用说明。\n"
+         "图文作品只有声音没有画面，禁止保存的无法下载！")},
+      {"ConfigButton", {232, 104, 72, 64}, Q("查看预配置文件")},
+      {"UsageLabel",
+       {312, 8, 184, 144},
+       Q("使用说明：\n\n    非置顶的最新作品链接，复制到左边，点击采集。\n"
+         "    复制置顶的链接将会无法采集！！！\n\n"
+         "    只支持作品链接，其他链接无法采集作者的作品。\n    已采集的作者，只采集新作品！")},
+      {"WorkList", {8, 176, 480, 392}, QString()},
+  };
+  for (const Control& c : controls) {
+    SCOPED_TRACE(c.name);
+    QWidget* widget = window.findChild<QWidget*>(Q(c.name));
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->geometry(), c.place);
+    EXPECT_TRUE(widget->isVisible());
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) text = edit->text();
+    if (auto* button = qobject_cast<QPushButton*>(widget)) text = button->text();
+    EXPECT_EQ(text, c.text);
+  }
+  EXPECT_TRUE(window.CollectButton()->isEnabled());
+  ASSERT_NE(window.WorkList()->model(), nullptr);
+  EXPECT_EQ(window.WorkList()->model()->columnCount(), 0);
+  EXPECT_FALSE(window.WorkList()->rootIsDecorated());
+  EXPECT_FALSE(window.Balloon()->isVisible());
+
+  // The texts really paint: the rendered window is not a blank area where they stand.
+  QImage shot = window.grab().toImage();
+  QImage label = shot.copy(window.UsageLabel()->geometry());
+  EXPECT_GT(label.size().width(), 0);
+  bool inked = false;
+  for (int y = 0; y < label.height() && !inked; ++y) {
+    for (int x = 0; x < label.width() && !inked; ++x) {
+      inked = qGray(label.pixel(x, y)) < 100;
+    }
+  }
+  EXPECT_TRUE(inked);
+}
+
+TEST(MainWindowTest, ButtonsCallTheirHandlers) {
+  MainWindow window;
+  int collect = 0, save = 0, config = 0;
+  window.SetCollectHandler([&] { ++collect; });
+  window.SetSaveFolderHandler([&] { ++save; });
+  window.SetConfigHandler([&] { ++config; });
+  window.ShowAtPlace();
+  QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
+  QTest::mouseClick(window.ConfigButton(), Qt::LeftButton);
+  QTest::mouseClick(window.ConfigButton(), Qt::LeftButton);
+  QTest::mouseClick(window.SaveFolderButton(), Qt::LeftButton);
+  EXPECT_EQ(collect, 1);
+  EXPECT_EQ(config, 2);
+  EXPECT_EQ(save, 1);
+}
+
+TEST(QtDesktopTest, WorkersDriveTheWindowThroughTheDesktop) {
+  MainWindow window;
+  QtDesktop desktop(window);
+  window.ShowAtPlace();
+  window.LinkEdit()->setText(Q("https://v.douyin.com/abc/ 看看"));
+
+  Text linkSeen;
+  int rowSeen = -1;
+  ScreenSize screen;
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    linkSeen = desktop.LinkText();
+    desktop.SetLinkText(Utf8ToLocal("已清理"));
+    desktop.SetCollectCaption(Utf8ToLocal("采集中"));
+    desktop.SetCollectEnabled(false);
+    const char* captions[] = {"编号", "标题", "ID", "下载", "无水印地址"};
+    const int widths[] = {60, 100, 100, 60, 350};
+    for (int c = 0; c < 5; ++c) desktop.AppendColumn(Utf8ToLocal(captions[c]), widths[c]);
+    for (int r = 0; r < 40; ++r) {
+      rowSeen = desktop.AppendRow();
+      desktop.SetCell(rowSeen, 0, std::to_string(r + 1));
+      desktop.SetCell(rowSeen, 1, Utf8ToLocal("标题") + std::to_string(r + 1));
+      desktop.ScrollToRow(rowSeen);
+    }
+    screen = desktop.PrimaryScreenSize();
+    done = true;
+  });
+  ASSERT_TRUE(SpinUntil([&] { return done.load(); }));
+  worker.join();
+  ASSERT_TRUE(SpinUntil([&] { return window.WorkList()->model()->rowCount() == 40; }));
+
+  EXPECT_EQ(LocalToUtf8(linkSeen), "https://v.douyin.com/abc/ 看看");
+  EXPECT_EQ(window.LinkEdit()->text(), Q("已清理"));
+  EXPECT_EQ(window.CollectButton()->text(), Q("采集中"));
+  EXPECT_FALSE(window.CollectButton()->isEnabled());
+  EXPECT_EQ(rowSeen, 39);
+  EXPECT_EQ(desktop.RowCount(), 40);
+  EXPECT_EQ(LocalToUtf8(desktop.CellText(39, 1)), "标题40");
+  QAbstractItemModel* model = window.WorkList()->model();
+  EXPECT_EQ(model->columnCount(), 5);
+  EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(), Q("无水印地址"));
+  EXPECT_EQ(window.WorkList()->header()->sectionSize(0), 60);
+  EXPECT_EQ(window.WorkList()->header()->sectionSize(4), 350);
+  EXPECT_EQ(model->data(model->index(2, 1)).toString(), Q("标题3"));
+  // The last row was scrolled into sight.
+  QRect last = window.WorkList()->visualRect(model->index(39, 0));
+  EXPECT_TRUE(window.WorkList()->viewport()->rect().intersects(last));
+  QSize real = QGuiApplication::primaryScreen()->size();
+  EXPECT_EQ(screen.width, real.width());
+  EXPECT_EQ(screen.height, real.height());
+}
+
+TEST(QtDesktopTest, BalloonAutoHidesOrStaysUntilReplaced) {
+  MainWindow window;
+  QtDesktop desktop(window);
+  window.ShowAtPlace();
+  desktop.SetNoticeDisplayTime(200);
+  NoticeBalloon* balloon = window.Balloon();
+
+  desktop.PopUpNotice(Utf8ToLocal("当前作者数据已采集完毕，正在进行作品下载"), 400, 300, false);
+  EXPECT_TRUE(balloon->isVisible());
+  EXPECT_EQ(balloon->Text(), Q("当前作者数据已采集完毕，正在进行作品下载"));
+  EXPECT_EQ(balloon->x() + balloon->width() / 2, 400);
+  EXPECT_EQ(balloon->y() + balloon->height() / 2, 300);
+  QTest::qWait(400);
+  EXPECT_TRUE(balloon->isVisible()) << "a notice without auto-hide stays";
+
+  desktop.PopUpNotice(Utf8ToLocal("编号1正在下载"), 400, 300, true);
+  EXPECT_EQ(balloon->Text(), Q("编号1正在下载"));
+  EXPECT_TRUE(SpinUntil([&] { return !balloon->isVisible(); }));
+
+  // A stay-notice shown after an auto-hide one is not hidden by the old timer.
+  desktop.PopUpNotice("a", 10, 10, true);
+  desktop.PopUpNotice("b", 10, 10, false);
+  QTest::qWait(400);
+  EXPECT_TRUE(balloon->isVisible());
+  EXPECT_EQ(balloon->Text(), Q("b"));
+}
+
+// Answers the modal dialogs that come up, in turn: each file dialog takes the next answer
+// (a path to confirm, or nullopt to cancel); a message box is noted and closed.
+class DialogAnswerer {
+ public:
+  explicit DialogAnswerer(std::vector<std::optional<QString>> answers)
+      : answers_(std::move(answers)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
+    timer_.start(20);
+  }
+  std::vector<QString> messages;
+
+ private:
+  void Step() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      messages.push_back(box->text());
+      box->accept();
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      if (next_ >= answers_.size()) return;
+      const std::optional<QString>& answer = answers_[next_];
+      if (!answer) {
+        ++next_;
+        dialog->reject();
+        return;
+      }
+      // The dialog loads its folder in the background and may select its preset again
+      // when that ends: confirm only once the answer is what the dialog holds.
+      // The answer is typed into the file-name field, as a user would.
+      if (dialog->selectedFiles().value(0) != *answer) {
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+          edit->setText(*answer);
+        }
+        return;
+      }
+      ++next_;
+      static_cast<QDialog*>(dialog)->accept();
+    }
+  }
+  QTimer timer_;
+  std::vector<std::optional<QString>> answers_;
+  size_t next_ = 0;
+};
+
+TEST(QtDesktopTest, SaveDialogKeepsItsValueAcrossCancel) {
+  MainWindow window;
+  QtDesktop desktop(window);
+  window.ShowAtPlace();
+  DialogAnswerer answerer({std::nullopt, Q("/tmp/视频采集"), std::nullopt,
+                           Q("/no-such-folder-here/视频采集"), std::nullopt});
+  EXPECT_EQ(LocalToUtf8(desktop.AskSaveFileName()), "视频采集");
+  EXPECT_EQ(LocalToUtf8(desktop.AskSaveFileName()), "/tmp/视频采集");
+  EXPECT_EQ(LocalToUtf8(desktop.AskSaveFileName()), "/tmp/视频采集");
+  // A folder that does not exist is refused; the dialog stays open until cancelled.
+  EXPECT_EQ(LocalToUtf8(desktop.AskSaveFileName()), "/tmp/视频采集");
+  ASSERT_EQ(answerer.messages.size(), 1u);
+  EXPECT_TRUE(answerer.messages[0].contains(Q("/no-such-folder-here")));
+}
+
+TEST(QtDesktopTest, MessageBoxBlocksOnlyTheCallingWorker) {
+  MainWindow window;
+  QtDesktop desktop(window);
+  window.ShowAtPlace();
+  std::atomic<bool> returned{false};
+  QString text, title;
+  bool returnedWhileShown = true;
+  // The box runs its own event loop; this timer answers it from inside that loop.
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    text = box->text();
+    title = box->windowTitle();
+    returnedWhileShown = returned.load();
+    box->accept();
+    closer.stop();
+  });
+  closer.start(20);
+  std::thread worker([&] {
+    desktop.ShowMessage(Utf8ToLocal("请输入正确的作品链接"), Utf8ToLocal("信息："));
+    returned = true;
+  });
+  EXPECT_TRUE(SpinUntil([&] { return returned.load(); }));
+  worker.join();
+  EXPECT_EQ(text, Q("请输入正确的作品链接"));
+  EXPECT_EQ(title, Q("信息："));
+  EXPECT_FALSE(returnedWhileShown);
+}
+
+// The product's wiring of the close: the process ends with exit code 0 at once, while a
+// worker still holds the shared state and keeps writing the database.
+void CloseWithWorkersRunning(const std::string& dir) {
+  CollectorState& state = InitGlobals(dir);
+  MainWindow window;
+  QtDesktop desktop(window);
+  window.SetCloseHandler([] { EndProcess(0); });
+  window.ShowAtPlace();
+  StartDetached([&state] {
+    for (int i = 0;; ++i) state.Database().WriteWorkRecord("A", i % 50, "id", "url");
+  });
+  StartDetached([] { PauseMilliseconds(1000000); });
+  QTimer::singleShot(200, &window, &QWidget::close);
+  QApplication::exec();
+  std::_Exit(3);  // not reached when the close ends the process
+}
+
+TEST(MainWindowCloseTest, ClosingTheWindowEndsTheProcessWithCodeZero) {
+  // The death test runs this body again in a fresh process: the folder is handed over
+  // through the environment so both sides use the same one.
+  const char* kDirVariable = "TRAWLIX_CLOSE_TEST_DIR";
+  std::string dir;
+  if (const char* inherited = std::getenv(kDirVariable)) {
+    dir = inherited;
+  } else {
+    std::string pattern = (std::filesystem::temp_directory_path() / "trawlix-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    setenv(kDirVariable, dir.c_str(), 1);
+  }
+  EXPECT_EXIT(CloseWithWorkersRunning(dir), ::testing::ExitedWithCode(0), "");
+  unsetenv(kDirVariable);
+  // The database the worker was writing is whole: it ends with a complete record line.
+  std::string content = Sandbox::ReadFile(dir + "/数据库文件.ini");
+  std::filesystem::remove_all(dir);
+  ASSERT_FALSE(content.empty());
+  EXPECT_EQ(content.substr(0, 5), "[A]\r\n");
+  EXPECT_EQ(content.substr(content.size() - 2), "\r\n");
+  EXPECT_EQ(content.find(".part"), std::string::npos);
+}
+
+}  // namespace
