@@ -47,6 +47,9 @@ class Desktop {
   virtual int RowCount() = 0;
   virtual int ColumnCount() = 0;
   virtual void ScrollToRow(int row) = 0;
+  // The file the row's work is saved to; empty when none was set.
+  virtual void SetRowFile(int row, const Text& path) = 0;
+  virtual Text RowFile(int row) = 0;
   // Where downloads tell how far each row's video has come, for the list to paint; nullptr
   // when nothing shows it. The workflow only hands it to the transfers.
   virtual DownloadProgressRegistry* RowProgress() { return nullptr; }

@@ -69,6 +69,10 @@ void MemoryDesktop::ScrollToRow(int row) {
   scrolled_.push_back(row);
 }
 
+void MemoryDesktop::SetRowFile(int row, const Text& path) { rows_.SetRowFile(row, path); }
+
+Text MemoryDesktop::RowFile(int row) { return rows_.RowFile(row); }
+
 void MemoryDesktop::SetNoticeDisplayTime(int milliseconds) {
   std::lock_guard lock(mutex_);
   Record("SetNoticeDisplayTime:" + std::to_string(milliseconds));

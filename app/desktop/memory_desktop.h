@@ -38,6 +38,8 @@ class MemoryDesktop : public Desktop {
   int RowCount() override;
   int ColumnCount() override;
   void ScrollToRow(int row) override;
+  void SetRowFile(int row, const Text& path) override;
+  Text RowFile(int row) override;
   DownloadProgressRegistry* RowProgress() override { return &progress_; }
   void SetNoticeDisplayTime(int milliseconds) override;
   void PopUpNotice(const Text& text, int x, int y, bool autoHide) override;

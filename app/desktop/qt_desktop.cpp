@@ -150,6 +150,10 @@ int QtDesktop::ColumnCount() { return rows_.ColumnCount(); }
 
 void QtDesktop::ScrollToRow(int row) { rows_.ScrollTo(row); }
 
+void QtDesktop::SetRowFile(int row, const Text& path) { rows_.SetRowFile(row, path); }
+
+Text QtDesktop::RowFile(int row) { return rows_.RowFile(row); }
+
 void QtDesktop::SetNoticeDisplayTime(int milliseconds) {
   Post([this, milliseconds] { window_.Balloon()->SetDisplayTime(milliseconds); });
 }

@@ -35,6 +35,8 @@ class QtDesktop : public QObject, public Desktop {
   int RowCount() override;
   int ColumnCount() override;
   void ScrollToRow(int row) override;
+  void SetRowFile(int row, const Text& path) override;
+  Text RowFile(int row) override;
   DownloadProgressRegistry* RowProgress() override { return &progress_; }
   void SetNoticeDisplayTime(int milliseconds) override;
   void PopUpNotice(const Text& text, int x, int y, bool autoHide) override;

@@ -26,6 +26,7 @@ int WorkList::AppendRow() {
   {
     std::lock_guard lock(mutex_);
     rows_.emplace_back();
+    rowFiles_.emplace_back();
     index = static_cast<int>(rows_.size()) - 1;
   }
   Notify(Change::RowAppended, index, -1);
@@ -60,6 +61,18 @@ void WorkList::ScrollTo(int row) {
     if (row < 0 || row >= static_cast<int>(rows_.size())) return;
   }
   Notify(Change::ScrollRequested, row, -1);
+}
+
+void WorkList::SetRowFile(int row, const Text& path) {
+  std::lock_guard lock(mutex_);
+  if (row < 0 || row >= static_cast<int>(rowFiles_.size())) return;
+  rowFiles_[row] = path;
+}
+
+Text WorkList::RowFile(int row) const {
+  std::lock_guard lock(mutex_);
+  if (row < 0 || row >= static_cast<int>(rowFiles_.size())) return Text();
+  return rowFiles_[row];
 }
 
 int WorkList::RowCount() const {

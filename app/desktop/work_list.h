@@ -37,6 +37,11 @@ class WorkList {
   Text Cell(int row, int column) const;
   // Asks the view to bring row into sight.
   void ScrollTo(int row);
+  // The file a row's work is saved to (GBK path), kept beside the cells and never shown as
+  // one: the title in a cell is the service's, the file name is made from it. Empty until
+  // set, and for a row that does not exist.
+  void SetRowFile(int row, const Text& path);
+  Text RowFile(int row) const;
 
   int RowCount() const;
   int ColumnCount() const;
@@ -48,6 +53,7 @@ class WorkList {
   mutable std::mutex mutex_;
   std::vector<WorkListColumn> columns_;
   std::vector<std::vector<Text>> rows_;
+  std::vector<Text> rowFiles_;  // one per row
   std::mutex listenerMutex_;
   Listener listener_;
 };

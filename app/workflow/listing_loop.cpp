@@ -44,6 +44,7 @@ void ListNewWork(const WorkflowPtr& workflow, JsonDocument& json, const Text& it
   const Text path = VideoFilePath(state.saveFolder.Get(), state.nickname.Get(),
                                   desktop.CellText(row, 0), desktop.CellText(row, 1));
   state.currentFilePath.Set(path);
+  desktop.SetRowFile(row, path);
   if (FileSize(path) == 0) DeleteFile(path);
   if (!PathExists(path)) {
     // An unusable path gets no worker: nothing could be written, the verify pass counts it.

@@ -33,6 +33,22 @@ TEST(WorkListTest, RowsAndCellsByIndex) {
   EXPECT_EQ(list.RowCount(), 2);
 }
 
+TEST(WorkListTest, KeepsEachRowsFileBesideItsCells) {
+  WorkList list;
+  list.AppendColumn("a", 60);
+  list.AppendRow();
+  list.AppendRow();
+  list.SetRowFile(1, "/videos/a/2.mp4");
+  list.SetRowFile(7, "no such row");
+  EXPECT_EQ(list.RowFile(0), "");
+  EXPECT_EQ(list.RowFile(1), "/videos/a/2.mp4");
+  EXPECT_EQ(list.RowFile(7), "");
+  EXPECT_EQ(list.RowFile(-1), "");
+  // The file is no cell: the view never shows it.
+  EXPECT_EQ(list.Cell(1, 0), "");
+  EXPECT_EQ(list.ColumnCount(), 1);
+}
+
 TEST(WorkListTest, TellsTheListenerOfEveryChange) {
   WorkList list;
   std::vector<std::string> changes;

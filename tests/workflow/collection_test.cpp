@@ -44,6 +44,10 @@ TEST_F(CollectionTest, FirstCollectionOfTwentyWorks) {
     EXPECT_EQ(LocalToUtf8(desktop->Rows().Column(c).caption), captions[c]);
     EXPECT_EQ(desktop->Rows().Column(c).width, widths[c]);
   }
+  for (int row = 0; row < 20; ++row) {
+    EXPECT_EQ(std::filesystem::path(LocalToUtf8(desktop->RowFile(row))).lexically_normal(),
+              VideoPath(author.nickname, row));
+  }
   // Twenty videos and the database, and no temporary file anywhere.
   EXPECT_EQ(scratch.Files().size(), 21u);
   EXPECT_EQ(NoticeTexts(), (std::vector<std::string>{"当前作者数据已采集完毕，正在进行作品下载",
