@@ -4,6 +4,10 @@ Text ServiceEndpoints::ShortLinkPrefix() const { return "https://" + shortLinkHo
 
 Text ServiceEndpoints::DesktopVideoPrefix() const { return "https://" + webHost + "/video/"; }
 
+Text ServiceEndpoints::WorkAddress(const Text& workId) const {
+  return DesktopVideoPrefix() + workId;
+}
+
 Text ServiceEndpoints::SharePagePrefix() const {
   return "https://" + shareHost + "/share/video/";
 }

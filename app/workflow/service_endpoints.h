@@ -17,6 +17,8 @@ struct ServiceEndpoints {
   // then the work id, then SharePageEnd().
   Text SharePagePrefix() const;
   static Text SharePageEnd() { return "/?region"; }
+  // A work's own page: DesktopVideoPrefix() + the work id.
+  Text WorkAddress(const Text& workId) const;
 
   // The detail API address for one work; the id is inserted as it is.
   Text DetailAddress(const Text& workId) const;
