@@ -8,11 +8,14 @@
 #include "app/platform/resource_download.h"
 #include "app/workflow/video_file_path.h"
 #include "app/platform/worker_threads.h"
+#include "app/workflow/startup.h"
 #include "app/workflow/workflow_texts.h"
 #include "http/text_cutting.h"
 #include "json/json_document.h"
 
 void OnCollectClicked(const WorkflowPtr& workflow) {
+  // Nothing is collected, and nothing written, without a save folder.
+  if (!EnsureSaveFolder(workflow)) return;
   Desktop& desktop = *workflow->desktop;
   Text link = desktop.LinkText();
   link.erase(std::remove(link.begin(), link.end(), ' '), link.end());

@@ -8,7 +8,8 @@ bool IsSafeFolderName(const Text& name) {
 }
 
 Text AuthorFolder(const Text& saveFolder, const Text& nickname) {
-  if (!IsSafeFolderName(nickname)) return Text();
+  // Without a save folder there is no author folder: never one at the root of the disk.
+  if (saveFolder.empty() || !IsSafeFolderName(nickname)) return Text();
   return saveFolder + "/" + nickname;
 }
 

@@ -12,7 +12,8 @@
 // folder itself).
 bool IsSafeFolderName(const Text& name);
 
-// saveFolder + "/" + nickname; empty when the nickname is not a safe folder name.
+// saveFolder + "/" + nickname; empty when there is no save folder or the nickname is not a
+// safe folder name.
 Text AuthorFolder(const Text& saveFolder, const Text& nickname);
 
 // saveFolder + "/" + nickname + "/" + number + "、" + title + ".mp4"; empty when it would
