@@ -141,7 +141,6 @@ bool DownloadToFile(const Text& url, const Text& path, const DownloadSettings& s
   if (fd >= 0) {
     ::fchmod(fd, 0644);
     transferSlots.acquire();
-    if (progress) progress(0, -1);  // the transfer's turn has come
     ok = !url.empty() && Transfer(url, fd, settings, progress);
     transferSlots.release();
     ok = (::close(fd) == 0) && ok;

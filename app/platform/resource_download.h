@@ -18,9 +18,8 @@ struct DownloadSettings {
 };
 
 // Bytes of the body received so far and its announced length (-1 while unknown). Called on
-// the downloading thread: once when the transfer gets its turn (0, -1), at once when the
-// length becomes known and otherwise at most once per kProgressIntervalMilliseconds, so a
-// listener may do a little work each time.
+// the downloading thread, at once when the length becomes known and otherwise at most once
+// per kProgressIntervalMilliseconds, so a listener may do a little work each time.
 using TransferProgress = std::function<void(std::int64_t received, std::int64_t total)>;
 inline constexpr int kProgressIntervalMilliseconds = 250;
 
