@@ -74,10 +74,11 @@ BENCHMARK(BM_StartupFillOfSeenSet)->Unit(benchmark::kMillisecond)->Repetitions(5
 // that section, so the whole file is read, spliced and replaced.
 void BM_OneWorkRecordWrite(benchmark::State& state) {
   CollectionDatabase db(CollectionDatabase::PathIn(DatabaseDir()));
-  long long n = kAuthors * kRecordsPerAuthor;
-  int row = kRecordsPerAuthor;
+  // Every repetition adds new works: a record is never written over.
+  static long long n = kAuthors * kRecordsPerAuthor;
+  static long long number = kRecordsPerAuthor;
   for (auto _ : state) {
-    if (!db.WriteWorkRecord(AuthorName(kAuthors / 2), row++, WorkId(n), PlayUrl(n))) {
+    if (!db.AddWorkRecord(AuthorName(kAuthors / 2), ++number, WorkId(n), PlayUrl(n))) {
       state.SkipWithError("write failed");
     }
     ++n;
