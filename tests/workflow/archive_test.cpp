@@ -60,4 +60,35 @@ TEST_F(ArchiveTest, AnArchiveEditedByHand) {
             written + Utf8ToLocal(record("3000000001", w[0]) + record("3000000002", w[1])));
 }
 
+TEST_F(ArchiveTest, AnOwedWorkTheListingNeverMeetsEndsItAtItsEnd) {
+  // A work the author has taken down stays owed: the listing looks for it down to the end of
+  // the listing, also of one that never says it has ended, and asks no page twice.
+  const struct {
+    bool neverEnds;
+    int listings;  // pages at works 1 and 8, then at 10 when the page of 8 says more follow
+  } cases[] = {{false, 2}, {true, 3}};
+  for (const auto [neverEnds, listings] : cases) {
+    SCOPED_TRACE(neverEnds ? "listing that never ends" : "listing that ends");
+    FakeAuthor author = MakeFakeAuthor(neverEnds ? 43 : 42, "作者丙", 10, 1000);
+    author.listingNeverEnds = neverEnds;
+    service.AddAuthor(author);
+    NewRun();
+    Collect(service.ShortLink(author.works[0].awemeId));
+    ASSERT_EQ(desktop->RowCount(), 10);
+    const Text database = CollectionDatabase::PathIn(state->programDirectory);
+    ASSERT_TRUE(WriteProfileValue(database, Utf8ToLocal("作者丙"), "11", "7000000000000000001 http://gone"));
+    const std::string written = ReadFileBytes(ProgramFolder() / "数据库文件.ini");
+
+    NewRun();
+    const int listingsBefore = service.CountRequests(FakeRoute::Listing);
+    Collect(service.ShortLink(author.works[0].awemeId));
+    EXPECT_EQ(desktop->RowCount(), 0);
+    EXPECT_EQ(NoticeTexts().back(), SummaryText(0, 0));
+    EXPECT_EQ(service.CountRequests(FakeRoute::Listing) - listingsBefore, listings);
+    EXPECT_EQ(ReadFileBytes(ProgramFolder() / "数据库文件.ini"), written);
+    std::filesystem::remove_all(SaveFolder() / "作者丙");
+    std::filesystem::remove(ProgramFolder() / "数据库文件.ini");
+  }
+}
+
 }  // namespace
