@@ -261,10 +261,10 @@ bool PutProfileValue(const Text& path, std::string_view section, std::string_vie
     return true;
   });
 
-  // The change is spliced into the text in place: the rest of the file is not copied.
   // The text read is dropped from the cache above: a kept entry costs the next write a read.
   if (keyFound && existing == Existing::Keep) return false;
 
+  // The change is spliced into the text in place: the rest of the file is not copied.
   std::string entry;
   if (keyFound) {
     // Replace the entry's text, keeping the stored key and the line's ending.
