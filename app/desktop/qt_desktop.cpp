@@ -83,28 +83,7 @@ template <typename F>
 auto QtDesktop::Ask(F f) -> decltype(f()) {
   using Value = decltype(f());
   if (QThread::currentThread() == thread()) return f();
-  struct Reply {
-    std::mutex mutex;
-    std::condition_variable ready;
-    bool done = false;
-    Value value{};
-  };
-  auto reply = std::make_shared<Reply>();
-  {
-    std::lock_guard lock(callsMutex_);
-    calls_.emplace_back([reply, f = std::move(f)](bool run) mutable {
-      Value value{};
-      if (run) value = f();
-      std::lock_guard lock(reply->mutex);
-      reply->value = std::move(value);
-      reply->done = true;
-      reply->ready.notify_all();
-    });
-  }
-  QMetaObject::invokeMethod(this, "RunNextCall", Qt::QueuedConnection);
-  std::unique_lock lock(reply->mutex);
-  reply->ready.wait(lock, [&] { return reply->done; });
-  return std::move(reply->value);
+  return AskLater<Value>([f = std::move(f)](const Reply<Value>& reply) mutable { reply(f()); });
 }
 
 template <typename Value>
@@ -130,7 +109,12 @@ Value QtDesktop::AskLater(std::function<void(Reply<Value>)> start) {
     QEventLoop loop;
     answer->loop = &loop;
     start(reply);
-    if (!answer->done) loop.exec();
+    bool done;
+    {
+      std::lock_guard lock(answer->mutex);
+      done = answer->done;
+    }
+    if (!done) loop.exec();
     std::lock_guard lock(answer->mutex);
     return answer->value;
   }
