@@ -110,7 +110,8 @@ struct FakeCdnRules {
   std::chrono::milliseconds addressLifetime{0};
 };
 
-// One request as the fake received it, with the headers that matter.
+// One request as the fake received it, with the headers that matter. Header values come as
+// the server library hands them over: percent escapes in them already decoded.
 struct FakeRequest {
   FakeRoute route;
   std::string host;    // the Host header
