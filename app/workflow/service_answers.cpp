@@ -6,9 +6,13 @@ namespace {
 
 constexpr std::string_view kSecurityGate = "Blocked by ArgusSecurityPlugin";
 
-// A body parsed as a JSON object; false for anything else.
-bool ParseObject(const Text& body, JsonDocument& json) {
-  return json.Parse(body) && json.TypeOf("") == JsonDocument::kTypeObject;
+// The refusal an API answer shows before its members are read: one of RequestRefusal's,
+// or a body that is no JSON object. None when json then holds the answer's object.
+ServiceRefusal ApiRefusal(const ServiceAnswer& answer, JsonDocument& json) {
+  const ServiceRefusal refusal = RequestRefusal(answer);
+  if (refusal != ServiceRefusal::None) return refusal;
+  const bool object = json.Parse(answer.body) && json.TypeOf("") == JsonDocument::kTypeObject;
+  return object ? ServiceRefusal::None : ServiceRefusal::NotJson;
 }
 
 // status_code as the service writes it: a number; absent counts as 0.
@@ -40,11 +44,9 @@ ServiceRefusal RequestRefusal(const ServiceAnswer& answer) {
 DetailReading ReadDetailAnswer(const ServiceAnswer& answer) {
   if (answer.reach == ServiceReach::Unreachable) return {DetailVerdict::Unreachable};
   if (answer.reach == ServiceReach::Untrusted) return {DetailVerdict::Untrusted};
-  const ServiceRefusal refusal = RequestRefusal(answer);
-  if (refusal != ServiceRefusal::None) return {DetailVerdict::Refused, refusal};
-
   JsonDocument json;
-  if (!ParseObject(answer.body, json)) return {DetailVerdict::Refused, ServiceRefusal::NotJson};
+  const ServiceRefusal refusal = ApiRefusal(answer, json);
+  if (refusal != ServiceRefusal::None) return {DetailVerdict::Refused, refusal};
   if (json.TypeOf("['filter_detail']") == JsonDocument::kTypeObject) {
     return {json.GetText("['filter_detail']['filter_reason']") == "status_self_see"
                 ? DetailVerdict::Private
@@ -60,11 +62,9 @@ DetailReading ReadDetailAnswer(const ServiceAnswer& answer) {
 PageReading ReadListingPage(const ServiceAnswer& answer) {
   if (answer.reach == ServiceReach::Unreachable) return {PageVerdict::Unreachable};
   if (answer.reach == ServiceReach::Untrusted) return {PageVerdict::Untrusted};
-  const ServiceRefusal refusal = RequestRefusal(answer);
-  if (refusal != ServiceRefusal::None) return {PageVerdict::Refused, refusal};
-
   JsonDocument json;
-  if (!ParseObject(answer.body, json)) return {PageVerdict::Refused, ServiceRefusal::NotJson};
+  const ServiceRefusal refusal = ApiRefusal(answer, json);
+  if (refusal != ServiceRefusal::None) return {PageVerdict::Refused, refusal};
   if (!StatusCodeIsZero(json)) return {PageVerdict::Refused, ServiceRefusal::StatusCode};
   if (json.GetCount("['aweme_list']") > 0) return {PageVerdict::Works};
   const bool saysNoMore = json.TypeOf("['has_more']") != JsonDocument::kTypeMissing &&

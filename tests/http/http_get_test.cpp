@@ -3,11 +3,7 @@
 
 #include "http/http_get.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
@@ -21,19 +17,6 @@ namespace {
 using namespace std::chrono_literals;
 
 std::string StringOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
-
-// A port on which nothing listens any more.
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t length = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
 
 class HttpGetTest : public ::testing::Test {
  protected:

@@ -410,18 +410,12 @@ struct FakeDouyinService::Impl {
   }
 
   // What the CDN rules say of a video request for work id on url_list position mirror,
-  // under the lock: true when it is refused (res then holds the refusal).
+  // under the lock: true when it is refused with openresty's 403 (res then holds it).
   bool RefusedByCdn(const httplib::Request& req, httplib::Response& res, const std::string& id,
                     int mirror) const {
     const FakeCdnRules& rules = cdnRules;
-    if (std::find(rules.forbiddenMirrors.begin(), rules.forbiddenMirrors.end(), mirror) !=
-        rules.forbiddenMirrors.end()) {
-      res.status = 403;
-      res.set_header("Server", "openresty");
-      res.set_header("Forbid_code", "020200");
-      res.set_content(ForbiddenPage(), "text/html");
-      return true;
-    }
+    const bool forbidden = std::find(rules.forbiddenMirrors.begin(), rules.forbiddenMirrors.end(),
+                                     mirror) != rules.forbiddenMirrors.end();
     const bool browser = req.get_header_value("User-Agent").rfind("Mozilla/5.0", 0) == 0;
     const bool fromWeb = req.get_header_value("Referer") == Origin() + "/";
     bool expired = false;
@@ -432,13 +426,14 @@ struct FakeDouyinService::Impl {
                                QueryValue(req.target, "x-signature") == AddressSignature(id, issued);
       expired = !signedRight || NowMilliseconds() - std::stoll(issued) > rules.addressLifetime.count();
     }
-    if ((rules.requireBrowserHeaders && (!browser || !fromWeb)) || expired) {
-      res.status = 403;
-      res.set_header("Server", "openresty");
-      res.set_content(ForbiddenPage(), "text/html");
-      return true;
+    if (!forbidden && !expired && (!rules.requireBrowserHeaders || (browser && fromWeb))) {
+      return false;
     }
-    return false;
+    res.status = 403;
+    res.set_header("Server", "openresty");
+    if (forbidden) res.set_header("Forbid_code", "020200");
+    res.set_content(ForbiddenPage(), "text/html");
+    return true;
   }
 
   // Whether the listing limit refuses a page starting at index start of an author.

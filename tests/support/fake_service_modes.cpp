@@ -2,23 +2,19 @@
 
 namespace {
 
-// The same fault on every request of the API routes, for good.
-void FailApi(FakeDouyinService& service, FakeFault fault) {
-  for (FakeRoute route : {FakeRoute::Detail, FakeRoute::Listing}) {
-    FakeFaultRule rule;
-    rule.route = route;
-    rule.fault = fault;
-    rule.times = -1;
-    service.Fail(rule);
-  }
-}
-
-void FailDetail(FakeDouyinService& service, FakeFault fault) {
+// The fault on every request of the route, for good.
+void FailForGood(FakeDouyinService& service, FakeRoute route, FakeFault fault) {
   FakeFaultRule rule;
-  rule.route = FakeRoute::Detail;
+  rule.route = route;
   rule.fault = fault;
   rule.times = -1;
   service.Fail(rule);
+}
+
+// The same on both API routes.
+void FailApi(FakeDouyinService& service, FakeFault fault) {
+  FailForGood(service, FakeRoute::Detail, fault);
+  FailForGood(service, FakeRoute::Listing, fault);
 }
 
 }  // namespace
@@ -73,14 +69,9 @@ void ApplyFakeServiceMode(FakeDouyinService& service, FakeServiceMode mode) {
     case FakeServiceMode::BareStatusAfterPages:
       service.SetListingLimit({kFakeWorksBeforeRefusal, FakeFault::BareStatus, ""});
       return;
-    case FakeServiceMode::ListingRefused: {
-      FakeFaultRule rule;
-      rule.route = FakeRoute::Listing;
-      rule.fault = FakeFault::NullList;
-      rule.times = -1;
-      service.Fail(rule);
+    case FakeServiceMode::ListingRefused:
+      FailForGood(service, FakeRoute::Listing, FakeFault::NullList);
       return;
-    }
     case FakeServiceMode::ArgusBlocked:
       FailApi(service, FakeFault::ArgusBlocked);
       return;
@@ -88,13 +79,13 @@ void ApplyFakeServiceMode(FakeDouyinService& service, FakeServiceMode mode) {
       FailApi(service, FakeFault::CloseWithoutAnswer);
       return;
     case FakeServiceMode::WorkNotFound:
-      FailDetail(service, FakeFault::NotFound);
+      FailForGood(service, FakeRoute::Detail, FakeFault::NotFound);
       return;
     case FakeServiceMode::WorkUnavailable:
-      FailDetail(service, FakeFault::Unavailable);
+      FailForGood(service, FakeRoute::Detail, FakeFault::Unavailable);
       return;
     case FakeServiceMode::WorkPrivate:
-      FailDetail(service, FakeFault::Private);
+      FailForGood(service, FakeRoute::Detail, FakeFault::Private);
       return;
     case FakeServiceMode::FirstMirrorForbidden: {
       FakeCdnRules rules;
