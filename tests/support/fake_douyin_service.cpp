@@ -519,8 +519,8 @@ struct FakeDouyinService::Impl {
           for (size_t i = start; i < author.works.size() && page.size() < 8; ++i) {
             page.push_back(&author.works[i]);
           }
-          body = ListingAnswer(author, page, start + page.size() < author.works.size(), Origin(),
-                               PlayAddressesNow());
+          const bool more = author.listingNeverEnds || start + page.size() < author.works.size();
+          body = ListingAnswer(author, page, more, Origin(), PlayAddressesNow());
         }
         auto delay = listingDelay;
         lock.unlock();
