@@ -7,7 +7,7 @@
 #include "app/desktop/download_progress.h"
 #include "app/platform/file_system.h"
 #include "app/workflow/notices.h"
-#include "app/workflow/video_file_path.h"
+#include "app/workflow/file_names.h"
 #include "app/platform/worker_threads.h"
 #include "app/workflow/workflow_texts.h"
 
@@ -63,7 +63,8 @@ void VerifyDownloads(const WorkflowPtr& workflow) {
     const Text number = desktop.CellText(r, 0);
     const Text title = desktop.CellText(r, 1);
     // Every row's path lies in the folder of the current collection's author.
-    const Text path = VideoFilePath(state.saveFolder.Get(), state.nickname.Get(), number, title);
+    const Text path = VideoFilePath(state.saveFolder.Get(), state.nickname.Get(), number, title,
+                                    state.secUid.Get(), desktop.CellText(r, 2));
     state.currentFilePath.Set(path);
     // A download still running for this file is waited for, not repeated.
     WaitForDownloadWorkers(path);

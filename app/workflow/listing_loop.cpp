@@ -7,7 +7,7 @@
 #include "app/workflow/fetch_page_text.h"
 #include "app/platform/file_system.h"
 #include "fields/local_utf8.h"
-#include "app/workflow/video_file_path.h"
+#include "app/workflow/file_names.h"
 #include "app/platform/worker_threads.h"
 #include "app/workflow/workflow_texts.h"
 #include "json/json_document.h"
@@ -41,14 +41,14 @@ void ListNewWork(const WorkflowPtr& workflow, JsonDocument& json, const Text& it
   desktop.ScrollToRow(row);
 
   // The file name is read back from the row, so it always matches what the row shows.
-  const Text path = VideoFilePath(state.saveFolder.Get(), state.nickname.Get(),
-                                  desktop.CellText(row, 0), desktop.CellText(row, 1));
+  const Text path =
+      VideoFilePath(state.saveFolder.Get(), state.nickname.Get(), desktop.CellText(row, 0),
+                    desktop.CellText(row, 1), state.secUid.Get(), desktop.CellText(row, 2));
   state.currentFilePath.Set(path);
   desktop.SetRowFile(row, path);
   if (FileSize(path) == 0) DeleteFile(path);
   if (!PathExists(path)) {
-    // An unusable path gets no worker: nothing could be written, the verify pass counts it.
-    if (!path.empty()) StartDownloadWorker(workflow, desktop.CellText(row, 4), path, row);
+    StartDownloadWorker(workflow, desktop.CellText(row, 4), path, row);
   } else {
     desktop.SetCell(row, 3, DownloadedMark());
   }

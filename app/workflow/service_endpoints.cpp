@@ -1,8 +1,8 @@
 #include "app/workflow/service_endpoints.h"
 
-Text ServiceEndpoints::ShortLinkPrefix() const { return "https://" + shortLinkHost; }
-
-Text ServiceEndpoints::DesktopVideoPrefix() const { return "https://" + webHost + "/video/"; }
+Text ServiceEndpoints::ShortLinkAddress(const Text& code) const {
+  return "https://" + shortLinkHost + "/" + code + "/";
+}
 
 Text ServiceEndpoints::SharePagePrefix() const {
   return "https://" + shareHost + "/share/video/";

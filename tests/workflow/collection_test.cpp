@@ -146,8 +146,8 @@ TEST_F(CollectionTest, FilesAlreadyOnDisk) {
   const auto& w = author.works;
   // Rows 1 and 2 will carry these names: one finished, one left empty by a failed run.
   std::filesystem::create_directories(SaveFolder() / author.nickname);
-  const auto kept = SaveFolder() / author.nickname / ("1、" + FakeTitleAsShown(w[0].desc) + ".mp4");
-  const auto empty = SaveFolder() / author.nickname / ("2、" + FakeTitleAsShown(w[1].desc) + ".mp4");
+  const auto kept = SaveFolder() / author.nickname / ("1、" + FakeTitleAsSaved(w[0].desc) + ".mp4");
+  const auto empty = SaveFolder() / author.nickname / ("2、" + FakeTitleAsSaved(w[1].desc) + ".mp4");
   WriteFileBytes(kept, "kept");
   WriteFileBytes(empty, "");
   Collect(service.ShortLink(w[0].awemeId));
