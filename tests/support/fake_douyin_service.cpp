@@ -379,7 +379,8 @@ struct FakeDouyinService::Impl {
           for (size_t i = start; i < author.works.size() && page.size() < 8; ++i) {
             page.push_back(&author.works[i]);
           }
-          body = ListingAnswer(author, page, start + page.size() < author.works.size(), Origin());
+          const bool more = author.listingNeverEnds || start + page.size() < author.works.size();
+          body = ListingAnswer(author, page, more, Origin());
         }
         auto delay = listingDelay;
         lock.unlock();

@@ -30,6 +30,8 @@ struct FakeAuthor {
   std::string secUid;
   std::string nickname;
   std::vector<FakeWork> works;  // newest first, as the listing gives them
+  // Every listing page says more follow, also the last one (which then comes again).
+  bool listingNeverEnds = false;
 };
 
 // An author of `count` works with titles like the real ones (emoji, tags, Chinese), ids of
