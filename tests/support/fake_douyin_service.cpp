@@ -141,6 +141,12 @@ std::string FakeTitleAsShown(const std::string& desc) {
   return out;
 }
 
+std::string FakeTitleAsSaved(const std::string& desc) {
+  std::string out;
+  for (char c : FakeTitleAsShown(desc)) out += c == '?' ? std::string("？") : std::string(1, c);
+  return out;
+}
+
 FakeAuthor MakeFakeAuthor(int seed, const std::string& nickname, int count, size_t videoSize) {
   static const char* const openings[] = {
       "今天去海边玩了\U0001F30A", "周末的小日常", "第一次尝试做蛋糕\U0001F382",
@@ -184,7 +190,13 @@ struct FakeDouyinService::Impl {
   std::condition_variable stopped;
   bool stopping = false;
   std::vector<FakeAuthor> authors;
-  std::map<std::string, std::string> shortCodes;  // code -> work id
+  // code -> what the short link stands for: the work id (faults match it) and, when set,
+  // the address its redirect leads to instead of the work's share page
+  struct ShortLinkTarget {
+    std::string key;
+    std::string address;
+  };
+  std::map<std::string, ShortLinkTarget> shortCodes;
   std::vector<FakeFaultRule> faults;
   std::vector<FakeRequest> requests;
   std::chrono::milliseconds listingDelay{0};
@@ -476,12 +488,14 @@ struct FakeDouyinService::Impl {
           res.set_content(ErrorPage(404), "text/html");
           return;
         }
-        std::string id = it->second;
-        auto fault = TakeFault(route, id);
+        const ShortLinkTarget target = it->second;
+        auto fault = TakeFault(route, target.key);
         lock.unlock();
-        std::string share = Origin() + "/share/video/" + id +
-                            "/?region=CN&mid=7301234567890123456&u_code=0&did=MS4wLjABAAAA"
-                            "&iid=MS4wLjABAAAA&with_sec_did=1&titleType=title&from_ssr=1";
+        std::string share = !target.address.empty()
+                                ? target.address
+                                : Origin() + "/share/video/" + target.key +
+                                      "/?region=CN&mid=7301234567890123456&u_code=0&did=MS4wLjABAAAA"
+                                      "&iid=MS4wLjABAAAA&with_sec_did=1&titleType=title&from_ssr=1";
         res.set_header("Location", share);
         Send(req, res, 302, "text/html; charset=utf-8", ShortLinkBody(share), fault, false);
         return;
@@ -617,6 +631,7 @@ ServiceEndpoints FakeDouyinService::Endpoints() const {
   e.shortLinkHost = "localhost:" + std::to_string(impl_->port);
   e.shareHost = "127.0.0.1:" + std::to_string(impl_->port);
   e.webHost = e.shareHost;
+  e.mobileHost = e.shareHost;
   return e;
 }
 
@@ -629,7 +644,7 @@ void FakeDouyinService::AddAuthor(const FakeAuthor& author) {
                          [&](const FakeAuthor& a) { return a.secUid == author.secUid; });
   if (it != authors.end()) *it = author;
   else authors.push_back(author);
-  for (const FakeWork& w : author.works) impl_->shortCodes[ShortCode(w.awemeId)] = w.awemeId;
+  for (const FakeWork& w : author.works) impl_->shortCodes[ShortCode(w.awemeId)] = {w.awemeId, ""};
 }
 
 void FakeDouyinService::PublishWorks(const std::string& secUid, const std::vector<FakeWork>& works) {
@@ -638,11 +653,18 @@ void FakeDouyinService::PublishWorks(const std::string& secUid, const std::vecto
     if (a.secUid != secUid) continue;
     a.works.insert(a.works.begin(), works.begin(), works.end());
   }
-  for (const FakeWork& w : works) impl_->shortCodes[ShortCode(w.awemeId)] = w.awemeId;
+  for (const FakeWork& w : works) impl_->shortCodes[ShortCode(w.awemeId)] = {w.awemeId, ""};
 }
 
 std::string FakeDouyinService::ShortLink(const std::string& awemeId) const {
   return "https://localhost:" + std::to_string(impl_->port) + "/" + ShortCode(awemeId) + "/";
+}
+
+std::string FakeDouyinService::ShortLinkTo(const std::string& address) {
+  const std::string code = ShortCode(address);
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->shortCodes[code] = {address, address};
+  return "https://localhost:" + std::to_string(impl_->port) + "/" + code + "/";
 }
 
 std::string FakeDouyinService::DesktopLink(const std::string& awemeId) const {

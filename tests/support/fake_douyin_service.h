@@ -4,7 +4,7 @@
 // locate/post listing and video bodies from a scripted set of authors, with answers shaped
 // like the real ones, and every route can be told to fail on purpose.
 //
-// Hosts: the short-link host is "localhost:<port>", the share and web hosts are
+// Hosts: the short-link host is "localhost:<port>", the share, web and mobile hosts are
 // "127.0.0.1:<port>", so a desktop link never holds the short-link prefix. Each work's
 // `play_addr.url_list` holds 2 to 4 mirrors: the play address on the web host first (it
 // redirects to the storage path), then storage addresses on the CDN hosts 127.0.0.2,
@@ -54,6 +54,9 @@ std::string FakeVideoBytes(const std::string& awemeId, size_t size);
 // The title as the tool shows it: every character beyond the Basic Multilingual Plane (the
 // emoji) becomes "?", since the local code page has none of them. UTF-8 in and out.
 std::string FakeTitleAsShown(const std::string& desc);
+// The title of a MakeFakeAuthor work as its file name holds it: as shown, with the "?"
+// that no portable file name holds in its full-width form "？".
+std::string FakeTitleAsSaved(const std::string& desc);
 
 enum class FakeRoute { ShortLink, Detail, Listing, Video };
 
@@ -142,6 +145,9 @@ class FakeDouyinService {
   void PublishWorks(const std::string& secUid, const std::vector<FakeWork>& works);
 
   std::string ShortLink(const std::string& awemeId) const;    // https://localhost:P/XXXXXXX/
+  // A short link whose redirect leads to address (any link, of this service or not); its
+  // faults are keyed by the address.
+  std::string ShortLinkTo(const std::string& address);
   std::string DesktopLink(const std::string& awemeId) const;  // https://127.0.0.1:P/video/ID
   std::string PlayUrl(const std::string& awemeId) const;      // the first url_list address
   // Every url_list address of the work, the first one first, as an answer made now gives
