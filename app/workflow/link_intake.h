@@ -9,9 +9,9 @@
 // it.
 void OnCollectClicked(const WorkflowPtr& workflow);
 
-// Body of the CollectWorker: turns the link into workId (short link through its redirect
-// page, desktop link by its prefix, anything else: the message box and the previous id),
-// runs LookupWork and starts the ListingWorker.
+// Body of the CollectWorker: turns the first link of LinkEdit's text into workId (see
+// work_links.h), runs LookupWork and starts the ListingWorker. A text that names no work
+// gets the message box, and the collection ends there with the button given back.
 void CollectFromLink(const WorkflowPtr& workflow);
 
 // Asks the detail API about workId: secUid, createTime and nickname; creates the author

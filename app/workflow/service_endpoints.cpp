@@ -1,11 +1,14 @@
 #include "app/workflow/service_endpoints.h"
 
-Text ServiceEndpoints::ShortLinkPrefix() const { return "https://" + shortLinkHost; }
+#include "http/text_trim.h"
+#include "http/url_split.h"
 
-Text ServiceEndpoints::DesktopVideoPrefix() const { return "https://" + webHost + "/video/"; }
+Text ServiceEndpoints::ShortLinkAddress(const Text& code) const {
+  return "https://" + shortLinkHost + "/" + code + "/";
+}
 
 Text ServiceEndpoints::WorkAddress(const Text& workId) const {
-  return DesktopVideoPrefix() + workId;
+  return "https://" + webHost + Text(kWebWorkPaths[0]) + workId;
 }
 
 Text ServiceEndpoints::SharePagePrefix() const {
@@ -23,4 +26,17 @@ Text ServiceEndpoints::ListingAddress(const Text& secUid, const Text& workId,
          "&sec_user_id=" +
          secUid + "&max_cursor=0&locate_item_id=" + workId + "&locate_item_cursor=" + createTime +
          "000&locate_query=true&publish_video_strategy_type=1&count=8";
+}
+
+Text ServiceEndpoints::CdnReferer() const { return "https://" + webHost + "/"; }
+
+bool ServiceEndpoints::IsServiceAddress(const Text& url) const {
+  if (LowerAscii(url.substr(0, 8)) != "https://") return false;
+  const Text host = UrlHost(url);
+  const int port = UrlPort(url);
+  for (const Text* service : {&shortLinkHost, &shareHost, &webHost}) {
+    const Text address = "https://" + *service + "/";
+    if (UrlHost(address) == host && UrlPort(address) == port) return true;
+  }
+  return false;
 }

@@ -1,6 +1,10 @@
 #pragma once
-// Where the workflow finds the service: the three hosts and the addresses built on them.
-// The product uses the defaults; tests and the demo point a value at a local fake service.
+// Where the workflow finds the service: its hosts, the addresses built on them and the forms
+// of the links users copy from it. The product uses the defaults; tests and the demo point a
+// value at a local fake service. Every address of the service is built here, so a change of
+// route touches this file only.
+
+#include <string_view>
 
 #include "common/text_types.h"
 
@@ -8,16 +12,21 @@ struct ServiceEndpoints {
   Text shortLinkHost = "v.douyin.com";
   Text shareHost = "www.iesdouyin.com";
   Text webHost = "www.douyin.com";
+  Text mobileHost = "m.douyin.com";
 
-  // "https://" + short-link host: a pasted text holding it is a short link.
-  Text ShortLinkPrefix() const;
-  // "https://" + web host + "/video/": a desktop link has the work id after it.
-  Text DesktopVideoPrefix() const;
-  // "https://" + share host + "/share/video/": the redirect of a short link holds it,
-  // then the work id, then SharePageEnd().
+  // Where a copied link carries its work id: the id's digits follow one of these paths, on
+  // the web host and on the share and mobile hosts; or, on the web host, they are the value
+  // of the query key kWorkQueryKey (a work opened over another page).
+  static constexpr std::string_view kWebWorkPaths[] = {"/video/", "/note/"};
+  static constexpr std::string_view kShareWorkPaths[] = {"/share/video/", "/share/note/"};
+  static constexpr std::string_view kWorkQueryKey = "modal_id";
+
+  // The short link of a code, as the short-link host hands it out: "https://" + host + "/"
+  // + code + "/". Its answer is a redirect to a link of the work.
+  Text ShortLinkAddress(const Text& code) const;
+  // "https://" + share host + "/share/video/": where a short link's redirect leads.
   Text SharePagePrefix() const;
-  static Text SharePageEnd() { return "/?region"; }
-  // A work's own page: DesktopVideoPrefix() + the work id.
+  // A work's own page on the web host: "https://" + web host + "/video/" + the work id.
   Text WorkAddress(const Text& workId) const;
 
   // The detail API address for one work; the id is inserted as it is.
@@ -25,4 +34,12 @@ struct ServiceEndpoints {
   // The locate/post listing address, eight works located at workId; values inserted as
   // they are, createTime followed by "000".
   Text ListingAddress(const Text& secUid, const Text& workId, const Text& createTime) const;
+
+  // "https://" + web host + "/": the Referer the video hosts (the CDN) want, as a browser
+  // on the service's web pages sends it.
+  Text CdnReferer() const;
+  // Whether url goes over https to one of the three hosts: only those may receive the
+  // user's cookie. Host (any letter case) and port are taken as the request routine takes
+  // them, so the check holds for where the request really goes.
+  bool IsServiceAddress(const Text& url) const;
 };

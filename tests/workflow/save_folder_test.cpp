@@ -5,7 +5,7 @@
 
 #include "app/workflow/link_intake.h"
 #include "app/workflow/startup.h"
-#include "app/workflow/video_file_path.h"
+#include "app/workflow/file_names.h"
 #include "tests/workflow/workflow_fixture.h"
 
 namespace {
