@@ -52,10 +52,6 @@ Text CookieRefusedNotice() {
       "本次不带 Cookie 采集。");
 }
 
-Text LinkWithoutWorkNotice() {
-  return Utf8ToLocal("这个链接没有指向任何作品，短链接可能已失效，请重新复制作品的分享链接。");
-}
-
 Text LookupRefusedNotice(ServiceRefusal refusal, int status, bool cookieSet) {
   return Utf8ToLocal("抖音服务拒绝了作品查询（") + RefusalReasonText(refusal, status) +
          Utf8ToLocal("）。") + CookieAdvice(cookieSet);
@@ -71,6 +67,10 @@ Text WorkPrivateNotice() {
 }
 
 Text ListingRefusedNotice(int listedWorks, ServiceRefusal refusal, int status, bool cookieSet) {
+  if (listedWorks == 0) {
+    return Utf8ToLocal("抖音服务拒绝了作者的作品列表（") + RefusalReasonText(refusal, status) +
+           Utf8ToLocal("），本次没有列出作品。") + CookieAdvice(cookieSet);
+  }
   return Utf8ToLocal("抖音服务拒绝了后面的作品列表（") + RefusalReasonText(refusal, status) +
          Utf8ToLocal("），本次列出了") + std::to_string(listedWorks) +
          Utf8ToLocal("个作品，作者可能还有更多。") + CookieAdvice(cookieSet);

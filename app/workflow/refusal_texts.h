@@ -18,8 +18,6 @@ Text ServiceUnreachableNotice();
 Text CertificateUntrustedNotice();
 // The cookie in the configuration file cannot be sent (control character, over 16 KB).
 Text CookieRefusedNotice();
-// A short link that answered without naming any work.
-Text LinkWithoutWorkNotice();
 Text LookupRefusedNotice(ServiceRefusal refusal, int status, bool cookieSet);
 Text WorkNotFoundNotice();
 Text WorkPrivateNotice();

@@ -24,6 +24,10 @@ TEST(RefusalTextsTest, NoticesNameTheCaseAndWhatHelps) {
   EXPECT_EQ(listing.rfind("抖音服务拒绝了后面的作品列表（只返回了状态，没有内容），本次列出了15个作品", 0), 0u)
       << listing;
   EXPECT_NE(listing.find("Cookie="), std::string::npos) << "how to set the cookie";
+  EXPECT_EQ(U(ListingRefusedNotice(0, ServiceRefusal::StatusCode, 200, false))
+                .rfind("抖音服务拒绝了作者的作品列表（返回了错误状态），本次没有列出作品。", 0),
+            0u)
+      << "no page at all: no \"later\" works";
   const std::string again = U(ListingRefusedNotice(15, ServiceRefusal::NothingInside, 200, true));
   EXPECT_NE(again.find("可能已失效"), std::string::npos) << "a cookie is set: it may have expired";
   EXPECT_NE(U(LookupRefusedNotice(ServiceRefusal::ErrorStatus, 503, false)).find("HTTP 503"),
@@ -34,7 +38,7 @@ TEST(RefusalTextsTest, NoticesNameTheCaseAndWhatHelps) {
 
 TEST(RefusalTextsTest, EveryTextIsSaidAndFitsTheLocalCodePage) {
   std::vector<Text> texts = {ServiceUnreachableNotice(), CertificateUntrustedNotice(),
-                             CookieRefusedNotice(),      LinkWithoutWorkNotice(),
+                             CookieRefusedNotice(),
                              WorkNotFoundNotice(),       WorkPrivateNotice(),
                              ListingUnreachableNotice(4), CookieAdvice(false),
                              CookieAdvice(true)};
