@@ -90,9 +90,10 @@ class ServiceModesTest : public WorkflowFixture {
     return records;
   }
 
-  // The promises of every mode, for a collection that listed the author's first `listed`
-  // works, or ended at the lookup.
-  void ExpectArchiveOf(int listed, bool atLookup = false) {
+  // The promises of every mode, for the rows of the author's first `listed` works, listed
+  // by one collection or more, or for a collection that ended at the lookup. With a cookie
+  // set, it went with every request to the service's hosts.
+  void ExpectArchiveOf(int listed, bool atLookup = false, bool withCookie = false) {
     EXPECT_TRUE(desktop->CollectEnabled());
     EXPECT_EQ(LocalToUtf8(desktop->CollectCaption()), "采集");
     EXPECT_TRUE(desktop->Messages().empty());
@@ -129,15 +130,19 @@ class ServiceModesTest : public WorkflowFixture {
       EXPECT_EQ(state->Database().SectionNames(), std::vector<Text>{Text(kGlobalSection)});
     }
 
-    // Every video request comes from the web pages, as a browser; none carries a cookie.
+    // Every video request comes from the web pages, as a browser, and carries no cookie,
+    // not even to the play address on the web host. The cookie is compared, never printed.
     const std::vector<FakeRequest> requests = service.Requests();
     for (size_t i = requestsBefore; i < requests.size(); ++i) {
       const FakeRequest& r = requests[i];
       if (r.route == FakeRoute::Video) {
         EXPECT_EQ(r.referer, service.WebOrigin()) << r.target;
         EXPECT_EQ(r.userAgent, kBrowserUserAgent) << r.target;
+        EXPECT_TRUE(r.cookie.empty()) << "a cookie on " << r.target;
+      } else {
+        EXPECT_TRUE(r.cookie == (withCookie ? kFakeSessionCookie : ""))
+            << (withCookie ? "no cookie on " : "a cookie on ") << r.target;
       }
-      EXPECT_TRUE(r.cookie.empty()) << "a cookie on " << r.target;
     }
   }
 
@@ -195,35 +200,29 @@ TEST_F(ServiceModesTest, LoggedInCookieListsEveryPageAndGoesOnlyToTheServiceHost
   CollectUntilTheEnd(service.ShortLink(author.works[0].awemeId));
 
   EXPECT_EQ(NoticeTexts().back(), SummaryText(kWorks, 0));
-  // The cookie went with every request to the service's hosts (the short link, the
-  // lookup, every page) and with none for a video, not even to the play address on the web
-  // host. Compared, never printed.
-  std::map<FakeRoute, int> withCookie;
-  int videos = 0;
-  for (const FakeRequest& r : service.Requests()) {
-    if (r.route == FakeRoute::Video) {
-      ++videos;
-      EXPECT_TRUE(r.cookie.empty()) << "the cookie went with a video request: " << r.target;
-    } else {
-      EXPECT_TRUE(r.cookie == kFakeSessionCookie) << "no cookie on " << r.target;
-      ++withCookie[r.route];
-    }
-  }
-  EXPECT_EQ(withCookie[FakeRoute::ShortLink], 1);
-  EXPECT_EQ(withCookie[FakeRoute::Detail], 1);
-  EXPECT_EQ(withCookie[FakeRoute::Listing], 4);
-  EXPECT_GE(videos, kWorks);
+  ExpectArchiveOf(kWorks, false, true);
+  // The short link, the lookup and every page.
+  std::map<FakeRoute, int> asked;
+  for (const FakeRequest& r : service.Requests()) ++asked[r.route];
+  EXPECT_EQ(asked[FakeRoute::ShortLink], 1);
+  EXPECT_EQ(asked[FakeRoute::Detail], 1);
+  EXPECT_EQ(asked[FakeRoute::Listing], 4);
+}
 
-  // Without the cookie the same author stops after the pages anyone gets; the cookie is
-  // read at each collection, so a removed one counts at once.
-  PutCookie(state->Database().Path(), "");
-  std::filesystem::remove_all(SaveFolder() / author.nickname);
-  std::filesystem::remove(ProgramFolder() / "数据库文件.ini");
-  NewRun();
-  requestsBefore = service.Requests().size();
+TEST_F(ServiceModesTest, ListingCutShortGoesOnFromItsLastWorkOnceTheCookieIsSet) {
+  ApplyFakeServiceMode(service, FakeServiceMode::CookieOnlyPages);
   CollectUntilTheEnd(service.ShortLink(author.works[0].awemeId));
   EXPECT_EQ(NoticeTexts().back(), LocalToUtf8(EndingOf(FakeServiceMode::CookieOnlyPages).notice));
   ExpectArchiveOf(kListedBeforeRefusal);
+
+  // As the notice says: the cookie pasted into the database (read at the next collection,
+  // without a restart), then the last row's work address ("复制作品地址") collected.
+  PutCookie(state->Database().Path(), kFakeSessionCookie);
+  requestsBefore = service.Requests().size();
+  const Text lastWork = desktop->CellText(desktop->RowCount() - 1, 2);
+  CollectUntilTheEnd(LocalToUtf8(workflow->endpoints.WorkAddress(lastWork)));
+  EXPECT_EQ(NoticeTexts().back(), SummaryText(kWorks - kListedBeforeRefusal, 0));
+  ExpectArchiveOf(kWorks, false, true);
 }
 
 TEST_F(ServiceModesTest, CookieThatCannotBeSentIsSaidAndLeftOut) {

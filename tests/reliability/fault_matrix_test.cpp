@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultRow{"ListingEmptyBody", {Rule(FakeRoute::Listing, FakeFault::EmptyBody)}, {}, 0, 0, true,
                  std::nullopt, Ending::Summary, kListingRefused + "返回内容为空）"},
         FaultRow{"ListingStall", {Rule(FakeRoute::Listing, FakeFault::Stall)}, {}, 0, 0, true,
-                 std::nullopt, Ending::Summary, "作品列表中途连接不上抖音服务，本次列出了0个作品"},
+                 std::nullopt, Ending::Summary, "作品列表连接不上抖音服务，本次没有列出作品"},
         FaultRow{"ListingBrokenJson", {Rule(FakeRoute::Listing, FakeFault::BrokenJson)}, {}, 0, 0, true,
                  std::nullopt, Ending::Summary, kListingRefused + "返回的不是数据）"},
         // Once only: the page is asked again and the collection is whole.
