@@ -628,6 +628,13 @@ struct FakeDouyinService::Impl : FakeAddresses {
            !CookieHolds(req.get_header_value("Cookie"), listingLimit.cookie);
   }
 
+  // Answers 404 with its error page, once the lock is given up.
+  static void NotFound(std::unique_lock<std::mutex>& lock, httplib::Response& res) {
+    lock.unlock();
+    res.status = 404;
+    res.set_content(ErrorPage(404), "text/html");
+  }
+
   void Handle(const httplib::Request& req, httplib::Response& res, int mirror) {
     const std::string& path = req.path;
     const std::string& target = req.target;
@@ -644,9 +651,7 @@ struct FakeDouyinService::Impl : FakeAddresses {
                         req.get_header_value("Cookie"), mirror});
     if (mirror != 0 && route != FakeRoute::Video && route != FakeRoute::Picture) {
       // The CDN hosts serve videos and pictures only.
-      lock.unlock();
-      res.status = 404;
-      res.set_content(ErrorPage(404), "text/html");
+      NotFound(lock, res);
       return;
     }
     switch (route) {
@@ -657,9 +662,7 @@ struct FakeDouyinService::Impl : FakeAddresses {
                                               : path.find('/', 1) - 1);
         auto it = shortCodes.find(code);
         if (it == shortCodes.end()) {
-          lock.unlock();
-          res.status = 404;
-          res.set_content(ErrorPage(404), "text/html");
+          NotFound(lock, res);
           return;
         }
         const ShortLinkTarget target = it->second;
@@ -734,9 +737,7 @@ struct FakeDouyinService::Impl : FakeAddresses {
         std::string id = path.substr(8, path.size() >= 12 ? path.size() - 12 : 0);
         size_t size = 0;
         if (!FindVideo(id, size)) {
-          lock.unlock();
-          res.status = 404;
-          res.set_content(ErrorPage(404), "text/html");
+          NotFound(lock, res);
           return;
         }
         if (RefusedByCdn(req, res, id, mirror)) return;
@@ -756,9 +757,7 @@ struct FakeDouyinService::Impl : FakeAddresses {
         const bool watermarked = path.find(kWatermarkStyle, start) != std::string::npos;
         FakePicture picture;
         if (!FindPicture(key, picture)) {
-          lock.unlock();
-          res.status = 404;
-          res.set_content(ErrorPage(404), "text/html");
+          NotFound(lock, res);
           return;
         }
         if (RefusedByCdn(req, res, key, mirror)) return;
