@@ -621,6 +621,20 @@ struct FakeDouyinService::Impl : FakeAddresses {
     return true;
   }
 
+  // Answers a request for the video or picture key on url_list position mirror: the CDN
+  // rules, then the key's fault rules, then the body. Called under the lock, which it gives
+  // up before the body goes out.
+  void SendMedia(const httplib::Request& req, httplib::Response& res,
+                 std::unique_lock<std::mutex>& lock, FakeRoute route, const std::string& key,
+                 int mirror, size_t size, const std::string& type, BodyFill fill) {
+    if (RefusedByCdn(req, res, key, mirror)) return;
+    auto fault = TakeFault(route, key);
+    const size_t rate = videoRate;
+    const bool announced = videoLengthAnnounced;
+    lock.unlock();
+    SendBody(req, res, size, type, std::move(fill), fault, rate, announced);
+  }
+
   // Whether the listing limit refuses a page starting at index start of an author.
   bool ListingRefused(const httplib::Request& req, size_t start) const {
     if (listingLimit.works == 0 || start < listingLimit.works) return false;
@@ -740,14 +754,8 @@ struct FakeDouyinService::Impl : FakeAddresses {
           NotFound(lock, res);
           return;
         }
-        if (RefusedByCdn(req, res, id, mirror)) return;
-        auto fault = TakeFault(route, id);
-        const size_t rate = videoRate;
-        const bool announced = videoLengthAnnounced;
-        lock.unlock();
-        SendBody(req, res, size, "video/mp4",
-                 [id](size_t offset, char* out, size_t n) { FillFakeVideoBytes(id, offset, out, n); },
-                 fault, rate, announced);
+        SendMedia(req, res, lock, route, id, mirror, size, "video/mp4",
+                  [id](size_t offset, char* out, size_t n) { FillFakeVideoBytes(id, offset, out, n); });
         return;
       }
       case FakeRoute::Picture: {
@@ -760,16 +768,10 @@ struct FakeDouyinService::Impl : FakeAddresses {
           NotFound(lock, res);
           return;
         }
-        if (RefusedByCdn(req, res, key, mirror)) return;
-        auto fault = TakeFault(route, key);
-        const size_t rate = videoRate;
-        const bool announced = videoLengthAnnounced;
-        lock.unlock();
         auto body = std::make_shared<const std::string>(
             FakePictureBytes(watermarked ? key + kWatermarkStyle : key, picture.type, picture.size));
-        SendBody(req, res, body->size(), PictureContentType(picture),
-                 [body](size_t offset, char* out, size_t n) { std::memcpy(out, body->data() + offset, n); },
-                 fault, rate, announced);
+        SendMedia(req, res, lock, route, key, mirror, body->size(), PictureContentType(picture),
+                  [body](size_t offset, char* out, size_t n) { std::memcpy(out, body->data() + offset, n); });
         return;
       }
     }
