@@ -152,11 +152,14 @@ Text WorkFileName(const Text& number, const Text& title, const Text& tail, const
 }
 
 Text AuthorFolder(const Text& saveFolder, const Text& nickname, const Text& secUid) {
+  // Without a save folder there is no author folder: never one at the root of the disk.
+  if (saveFolder.empty()) return Text();
   return saveFolder + "/" + AuthorFolderName(nickname, secUid);
 }
 
 Text VideoFilePath(const Text& saveFolder, const Text& nickname, const Text& number,
                    const Text& title, const Text& secUid, const Text& workId) {
-  return AuthorFolder(saveFolder, nickname, secUid) + "/" +
-         WorkFileName(number, title, ".mp4", workId);
+  const Text folder = AuthorFolder(saveFolder, nickname, secUid);
+  if (folder.empty()) return Text();
+  return folder + "/" + WorkFileName(number, title, ".mp4", workId);
 }

@@ -25,9 +25,10 @@ Text WorkFileName(const Text& number, const Text& title, const Text& tail,
                   const Text& workId = "");
 
 // saveFolder + "/" + the author's folder name; the save folder itself when the folder name
-// is empty.
+// is empty. Empty without a save folder: no path then, which no file operation accepts.
 Text AuthorFolder(const Text& saveFolder, const Text& nickname, const Text& secUid = "");
 
-// The author's folder + "/" + the work's file name with the tail ".mp4".
+// The author's folder + "/" + the work's file name with the tail ".mp4"; empty without a
+// save folder.
 Text VideoFilePath(const Text& saveFolder, const Text& nickname, const Text& number,
                    const Text& title, const Text& secUid = "", const Text& workId = "");

@@ -9,10 +9,13 @@
 #include "app/workflow/file_names.h"
 #include "app/workflow/work_links.h"
 #include "app/platform/worker_threads.h"
+#include "app/workflow/startup.h"
 #include "app/workflow/workflow_texts.h"
 #include "json/json_document.h"
 
 void OnCollectClicked(const WorkflowPtr& workflow) {
+  // Nothing is collected, and nothing written, without a save folder.
+  if (!EnsureSaveFolder(workflow)) return;
   Desktop& desktop = *workflow->desktop;
   Text link = desktop.LinkText();
   link.erase(std::remove(link.begin(), link.end(), ' '), link.end());

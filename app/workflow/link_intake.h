@@ -3,8 +3,10 @@
 
 #include "app/workflow/workflow.h"
 
-// CollectButton clicked, on the window thread: removes every space (0x20) from LinkEdit's
-// text, starts the CollectWorker, then shows "采集中" on the button and disables it.
+// CollectButton clicked, on the window thread: without a save folder, asks for one first and
+// starts nothing when none is chosen (EnsureSaveFolder). Then removes every space (0x20)
+// from LinkEdit's text, starts the CollectWorker, shows "采集中" on the button and disables
+// it.
 void OnCollectClicked(const WorkflowPtr& workflow);
 
 // Body of the CollectWorker: turns the first link of LinkEdit's text into workId (see

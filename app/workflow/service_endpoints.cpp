@@ -7,6 +7,10 @@ Text ServiceEndpoints::ShortLinkAddress(const Text& code) const {
   return "https://" + shortLinkHost + "/" + code + "/";
 }
 
+Text ServiceEndpoints::WorkAddress(const Text& workId) const {
+  return "https://" + webHost + Text(kWebWorkPaths[0]) + workId;
+}
+
 Text ServiceEndpoints::SharePagePrefix() const {
   return "https://" + shareHost + "/share/video/";
 }

@@ -26,6 +26,8 @@ struct ServiceEndpoints {
   Text ShortLinkAddress(const Text& code) const;
   // "https://" + share host + "/share/video/": where a short link's redirect leads.
   Text SharePagePrefix() const;
+  // A work's own page on the web host: "https://" + web host + "/video/" + the work id.
+  Text WorkAddress(const Text& workId) const;
 
   // The detail API address for one work; the id is inserted as it is.
   Text DetailAddress(const Text& workId) const;

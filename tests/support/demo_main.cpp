@@ -26,6 +26,7 @@
 #include "app/workflow/collector_state.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_desktop.h"
+#include "app/desktop/work_list_actions.h"
 #include "app/workflow/link_intake.h"
 #include "fields/local_utf8.h"
 #include "app/workflow/startup.h"
@@ -94,6 +95,8 @@ int main(int argc, char** argv) {
   download.trustedCertificatePem = service.CertificatePem();
   const WorkflowPtr workflow = MakeWorkflow(state, desktop, service.Endpoints(), {}, download);
   window.SetCollectHandler([workflow] { OnCollectClicked(workflow); });
+  desktop->RowActions().SetWorkAddress(
+      [workflow](const Text& workId) { return workflow->endpoints.WorkAddress(workId); });
   window.SetSaveFolderHandler([state, desktop] { ChooseSaveFolder(*state, *desktop); });
   window.SetConfigHandler([state, desktop] { ShowConfigLocation(*state, *desktop); });
   window.SetCloseHandler([] { EndProcess(0); });
