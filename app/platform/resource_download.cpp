@@ -306,11 +306,10 @@ DownloadOutcome DownloadToFile(const std::vector<Text>& mirrors,
   return Download(mirrors, headerLines, path, false, settings, progress, saved);
 }
 
-PictureDownload DownloadPicture(const std::vector<Text>& mirrors,
-                                const std::vector<Text>& headerLines, const Text& stem,
-                                const DownloadSettings& settings,
-                                const TransferProgress& progress) {
-  PictureDownload picture;
+FileDownload DownloadPicture(const std::vector<Text>& mirrors,
+                             const std::vector<Text>& headerLines, const Text& stem,
+                             const DownloadSettings& settings, const TransferProgress& progress) {
+  FileDownload picture;
   picture.outcome = Download(mirrors, headerLines, stem, true, settings, progress, picture.path);
   return picture;
 }

@@ -78,6 +78,12 @@ DownloadOutcome DownloadToFile(const std::vector<Text>& mirrors,
                                const DownloadSettings& settings = {},
                                const TransferProgress& progress = {});
 
+// A download whose file is named by what arrived, and where it went.
+struct FileDownload {
+  DownloadOutcome outcome;
+  Text path;  // the file the download was saved to; empty unless outcome.ok
+};
+
 // Downloads a picture (of an image post) that several addresses offer, as a video is
 // downloaded (each address in order with headerLines, one transfer slot, a temporary file
 // beside it renamed into place when whole), into the file stem + "." + the extension of
@@ -87,14 +93,10 @@ DownloadOutcome DownloadToFile(const std::vector<Text>& mirrors,
 // The name keeps room for the longest extension (UnsafeName when stem + ".jpeg" could not
 // be a name on disk). A failure leaves nothing: no file of the picture's name is made.
 // While another download to the same stem runs in this process, this one fails (Busy).
-struct PictureDownload {
-  DownloadOutcome outcome;
-  Text path;  // the file the picture was saved to; empty unless outcome.ok
-};
-PictureDownload DownloadPicture(const std::vector<Text>& mirrors,
-                                const std::vector<Text>& headerLines, const Text& stem,
-                                const DownloadSettings& settings = {},
-                                const TransferProgress& progress = {});
+FileDownload DownloadPicture(const std::vector<Text>& mirrors,
+                             const std::vector<Text>& headerLines, const Text& stem,
+                             const DownloadSettings& settings = {},
+                             const TransferProgress& progress = {});
 
 // The picture saved under stem: stem + "." + an extension a picture is saved with, a
 // non-empty file; the empty text when there is none. Finds what an earlier run saved

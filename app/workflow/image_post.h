@@ -6,6 +6,7 @@
 // break, any byte outside printable ASCII) or that is no http(s) address is never kept, so
 // it is never requested.
 
+#include <cstddef>
 #include <vector>
 
 #include "common/text_types.h"

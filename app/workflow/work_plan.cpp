@@ -52,14 +52,12 @@ std::vector<WorkPart> MissingParts(const WorkPlan& plan) {
 
 bool WorkComplete(const WorkPlan& plan) { return !plan.cutShort && MissingParts(plan).empty(); }
 
-PartSaved SavePart(const WorkPart& part, const std::vector<Text>& headerLines,
-                   const DownloadSettings& settings, const TransferProgress& progress) {
+FileDownload SavePart(const WorkPart& part, const std::vector<Text>& headerLines,
+                      const DownloadSettings& settings, const TransferProgress& progress) {
   if (part.kind == PartKind::Picture) {
-    const PictureDownload picture =
-        DownloadPicture(part.mirrors, headerLines, part.path, settings, progress);
-    return {picture.outcome, picture.path};
+    return DownloadPicture(part.mirrors, headerLines, part.path, settings, progress);
   }
-  PartSaved saved;
+  FileDownload saved;
   saved.outcome = DownloadToFile(part.mirrors, headerLines, part.path, settings, progress);
   if (saved.outcome.ok) saved.path = part.path;
   return saved;

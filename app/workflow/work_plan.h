@@ -48,13 +48,9 @@ std::vector<WorkPart> MissingParts(const WorkPlan& plan);
 // Every part is on disk and nothing of the post was cut: the work's row says "真".
 bool WorkComplete(const WorkPlan& plan);
 
-struct PartSaved {
-  DownloadOutcome outcome;
-  Text path;  // the file it went to; empty unless outcome.ok
-};
-
 // Downloads one part from its mirrors with headerLines (VideoRequestHeaders): the video
 // and a moving part as every video (a failure leaves an empty file), a picture with the
 // extension of what arrived (a failure leaves nothing).
-PartSaved SavePart(const WorkPart& part, const std::vector<Text>& headerLines,
-                   const DownloadSettings& settings = {}, const TransferProgress& progress = {});
+FileDownload SavePart(const WorkPart& part, const std::vector<Text>& headerLines,
+                      const DownloadSettings& settings = {},
+                      const TransferProgress& progress = {});

@@ -192,7 +192,7 @@ TEST_F(PictureDownloadTest, EachPictureGetsTheExtensionItsBytesShow) {
   std::vector<std::string> expected;
   for (size_t k = 0; k < 4; ++k) {
     const std::string name = "2、图文_" + std::to_string(k + 1);
-    const PictureDownload saved = DownloadPicture(PictureMirrors(k), headers, Target(name), settings);
+    const FileDownload saved = DownloadPicture(PictureMirrors(k), headers, Target(name), settings);
     ASSERT_TRUE(saved.outcome.ok) << k;
     EXPECT_EQ(saved.outcome.mirror, 0);
     const std::string file = name + "." + FakePictureExtension(post.pictures[k].type);
@@ -213,7 +213,7 @@ TEST_F(PictureDownloadTest, AnswersThatAreNoPictureFailTheirAddressAndLeaveNothi
   service.Fail({FakeRoute::Picture, FakeFault::EmptyBody, key, 1});
   const Text picture = PictureMirrors(2)[0];
   const std::vector<Text> mirrors = {picture, PictureMirrors(2)[1], service.PlayUrl(post.awemeId), picture};
-  const PictureDownload saved = DownloadPicture(mirrors, headers, Target("p"), settings);
+  const FileDownload saved = DownloadPicture(mirrors, headers, Target("p"), settings);
   EXPECT_EQ(Failures(saved.outcome),
             (std::vector<DownloadFailure>{DownloadFailure::NotAPicture, DownloadFailure::Refused,
                                           DownloadFailure::NotAPicture, DownloadFailure::None}))
@@ -224,7 +224,7 @@ TEST_F(PictureDownloadTest, AnswersThatAreNoPictureFailTheirAddressAndLeaveNothi
 
   // Every address failing leaves no file at all: the name would need the picture's type.
   service.Fail({FakeRoute::Picture, FakeFault::ErrorStatus, key, -1, 200});
-  const PictureDownload failed = DownloadPicture(PictureMirrors(2), headers, Target("q"), settings);
+  const FileDownload failed = DownloadPicture(PictureMirrors(2), headers, Target("q"), settings);
   EXPECT_FALSE(failed.outcome.ok);
   EXPECT_EQ(failed.path, "");
   EXPECT_EQ(Failures(failed.outcome),
@@ -244,7 +244,7 @@ TEST_F(PictureDownloadTest, MirrorsAndHeadersAsForVideos) {
   rules.requireBrowserHeaders = true;
   rules.forbiddenMirrors = {0};
   service.SetCdnRules(rules);
-  const PictureDownload saved = DownloadPicture(PictureMirrors(0), headers, Target("a"), settings);
+  const FileDownload saved = DownloadPicture(PictureMirrors(0), headers, Target("a"), settings);
   EXPECT_TRUE(saved.outcome.ok);
   EXPECT_EQ(saved.outcome.mirror, 1);
   EXPECT_EQ(saved.outcome.attempts[0].status, 403);
@@ -266,7 +266,7 @@ TEST_F(PictureDownloadTest, NamesKeepRoomForTheExtensionAndOneDownloadPerStem) {
 
   // A second download of the same picture while the first runs asks for nothing.
   service.Fail({FakeRoute::Picture, FakeFault::Stall, FakePictureKey(post.awemeId, 1), 1});
-  PictureDownload first;
+  FileDownload first;
   std::thread running([&] { first = DownloadPicture(PictureMirrors(1), headers, Target("b"), settings); });
   while (service.CountRequests(FakeRoute::Picture) < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_EQ(DownloadPicture(PictureMirrors(1), headers, Target("b"), settings).outcome.file, DownloadFailure::Busy);
@@ -285,7 +285,7 @@ TEST_F(PictureDownloadTest, SavedPictureIsFoundWhateverItsType) {
     EXPECT_EQ(FindSavedPicture(Target("5、图_2")), Target("5、图_2." + std::string(extension)));
     std::filesystem::remove(folder.Path() / ("5、图_2." + std::string(extension)));
   }
-  const PictureDownload saved = DownloadPicture(PictureMirrors(1), headers, Target("5、图_1"), settings);
+  const FileDownload saved = DownloadPicture(PictureMirrors(1), headers, Target("5、图_1"), settings);
   EXPECT_EQ(FindSavedPicture(Target("5、图_1")), saved.path);
   EXPECT_EQ(FindSavedPicture(""), "");
 }

@@ -160,7 +160,7 @@ TEST_F(WorkPlanFiles, PartsOfAListedPostSavedByteForByteThenNothingIsMissing) {
   const std::vector<Text> headers = VideoRequestHeaders(service.Endpoints());
   std::vector<bool> saved;
   for (const WorkPart& part : MissingParts(plan)) {
-    const PartSaved result = SavePart(part, headers, settings);
+    const FileDownload result = SavePart(part, headers, settings);
     saved.push_back(result.outcome.ok);
     EXPECT_EQ(result.path, result.outcome.ok ? SavedPartFile(part) : Text());
   }
