@@ -66,7 +66,9 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
 
   FakeDouyinService service;
-  const FakeAuthor author = MakeFakeAuthor(7, "旅行的小王", works, static_cast<size_t>(videoKb) * 1024);
+  // Image posts (one in three works, some with a live photo) among the videos.
+  const FakeAuthor author = MakeFakeAuthorWithImagePosts(7, "旅行的小王", works,
+                                                         static_cast<size_t>(videoKb) * 1024, 200 * 1024);
   service.AddAuthor(author);
   // A little time per page, as the real service takes.
   service.SetListingDelay(std::chrono::milliseconds(150));
