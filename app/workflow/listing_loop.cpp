@@ -14,6 +14,7 @@
 #include "app/workflow/downloads.h"
 #include "app/workflow/fetch_page_text.h"
 #include "app/workflow/file_names.h"
+#include "app/workflow/image_post.h"
 #include "app/workflow/refusal_texts.h"
 #include "app/workflow/service_answers.h"
 #include "app/workflow/workflow_texts.h"
@@ -28,15 +29,6 @@ void AppendColumns(Desktop& desktop) {
   desktop.AppendColumn("ID", 100);
   desktop.AppendColumn(Utf8ToLocal("下载"), 60);
   desktop.AppendColumn(Utf8ToLocal("无水印地址"), 350);
-}
-
-// The video addresses of the work at item, url_list in its order.
-std::vector<Text> VideoMirrors(const JsonDocument& json, const Text& item) {
-  const Text list = item + ".video['play_addr']['url_list']";
-  const int count = std::min<int>(json.GetCount(list), kMaxMirrorsPerVideo);
-  std::vector<Text> mirrors;
-  for (int k = 0; k < count; ++k) mirrors.push_back(json.GetText(list + "[" + std::to_string(k) + "]"));
-  return mirrors;
 }
 
 // Appends the row of the work whose id, play URL and title are in the state, numbered
@@ -174,9 +166,10 @@ void ListAuthorWorks(const WorkflowPtr& workflow) {
     for (int i = 0; i < n; ++i) {
       const Text item = "['aweme_list'][" + std::to_string(i) + "]";
       state.workId.Set(json.GetText(item + "['aweme_id']"));
-      std::vector<Text> mirrors = VideoMirrors(json, item);
-      // The first address is the one the row shows and the record keeps.
-      state.playUrl.Set(mirrors.empty() ? Text() : mirrors.front());
+      // The row shows and the record keeps the first address as the service gave it; the
+      // download asks every address that is one.
+      state.playUrl.Set(json.GetText(item + ".video['play_addr']['url_list'][0]"));
+      std::vector<Text> mirrors = ReadAddressList(json, item + ".video['play_addr']['url_list']");
       state.workTitle.Set(json.GetText(item + ".desc"));
       const bool isNew = state.seenSet.Add(state.workId.Get());
       const auto owedWork = owed.find(state.workId.Get());

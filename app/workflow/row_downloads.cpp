@@ -1,7 +1,6 @@
 #include "app/workflow/row_downloads.h"
 
 void RowDownloads::SetMirrors(int row, std::vector<Text> mirrors) {
-  if (mirrors.size() > kMaxMirrorsPerVideo) mirrors.resize(kMaxMirrorsPerVideo);
   std::lock_guard lock(mutex_);
   rows_[row].mirrors = std::move(mirrors);
 }

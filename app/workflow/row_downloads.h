@@ -14,13 +14,9 @@
 #include "app/platform/resource_download.h"
 #include "common/text_types.h"
 
-// At most this many addresses of a work are kept: the service offers 2 to 4, and an answer
-// listing thousands would make one failed video take thousands of attempts.
-inline constexpr size_t kMaxMirrorsPerVideo = 8;
-
 struct RowDownload {
-  // The video's addresses, the service's url_list in its order (the first one is the one
-  // the "无水印地址" cell and the record keep).
+  // The video's addresses as ReadAddressList keeps them from the service's url_list, in
+  // its order.
   std::vector<Text> mirrors;
   // The last attempt on them; nullopt until one ran.
   std::optional<DownloadOutcome> lastOutcome;
