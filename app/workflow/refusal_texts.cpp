@@ -146,5 +146,7 @@ Text DownloadFailureTooltip(const DownloadOutcome& outcome) {
     tooltip += Utf8ToLocal("地址") + std::to_string(i + 1) + Utf8ToLocal("：") +
                DownloadFailureText(outcome.attempts[i].failure, outcome.attempts[i].status);
   }
+  // Nothing was asked: the answer named no address that could be asked.
+  if (tooltip.empty()) tooltip = Utf8ToLocal("没有可用的视频地址");
   return tooltip;
 }

@@ -35,5 +35,6 @@ Text SummaryNoticeWithReason(int listedCount, int failedCount, const Text& reaso
 // Why one address gave no video, e.g. "HTTP 403", "停滞超时".
 Text DownloadFailureText(DownloadFailure failure, long status);
 // The tooltip of a "假" row: one line per address, "地址1：HTTP 403", after a line for a
-// failure of the file itself, joined by LF; the empty text for a download that worked.
+// failure of the file itself, joined by LF ("没有可用的视频地址" when there was no address to
+// ask); the empty text for a download that worked.
 Text DownloadFailureTooltip(const DownloadOutcome& outcome);

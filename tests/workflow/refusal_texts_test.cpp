@@ -69,6 +69,7 @@ TEST(RefusalTextsTest, TooltipNamesEachAddress) {
   EXPECT_EQ(U(DownloadFailureTooltip(outcome)), "地址1：HTTP 403\n地址2：停滞超时\n地址3：未尝试");
   outcome.file = DownloadFailure::UnsafeName;
   EXPECT_EQ(U(DownloadFailureTooltip(outcome)).rfind("文件：文件名不可用\n地址1：", 0), 0u);
+  EXPECT_EQ(U(DownloadFailureTooltip(DownloadOutcome())), "没有可用的视频地址");
   outcome.ok = true;
   EXPECT_EQ(DownloadFailureTooltip(outcome), "");
 }
