@@ -246,6 +246,13 @@ DownloadOutcome Download(const std::vector<Text>& mirrors, const std::vector<Tex
     outcome.file = DownloadFailure::UnsafeName;
     return outcome;
   }
+  // A folder (or anything else that is no file) holding a video's name would refuse the
+  // finished body: nothing is asked for it.
+  struct stat held {};
+  if (!picture && ::stat(native.c_str(), &held) == 0 && !S_ISREG(held.st_mode)) {
+    outcome.file = DownloadFailure::WriteFailed;
+    return outcome;
+  }
   {
     std::lock_guard lock(writingMutex);
     if (!writing.insert(native).second) {

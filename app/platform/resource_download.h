@@ -28,7 +28,8 @@ inline constexpr int kProgressIntervalMilliseconds = 250;
 // 2xx status (and the announced length) and was renamed into place. On any failure of the
 // transfer an empty file is left at path (unless a file is already there), which is what a
 // failed download looks like to the verify pass; when the folder cannot be written, nothing
-// is left. Only http and https are fetched, also after redirects. While another download to
+// is left; when something that is no file (a folder) holds the name, nothing is asked
+// for. Only http and https are fetched, also after redirects. While another download to
 // the same path runs in this process, this one fails at once and touches nothing.
 // Memory use stays small whatever the size of the body.
 // progress, when given, hears how far the transfer has come (see TransferProgress); it

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/platform/file_system.h"
+#include "app/platform/picture_type.h"
 #include "app/store/collection_database.h"
 
 namespace {
@@ -28,13 +29,38 @@ bool RecordNumber(std::string_view key, std::int64_t& number) {
   return true;
 }
 
-// The keys whose video is in the folder: names key + "、" + … + ".mp4" of non-empty files.
+// The name without its extension ext (with its dot), and without the "_<digits>" that ends
+// what is left: what the parts of one image post share. Empty when the name has no such end.
+std::string_view PostStem(std::string_view name, std::string_view ext) {
+  if (name.size() <= ext.size() || name.substr(name.size() - ext.size()) != ext) return {};
+  std::string_view base = name.substr(0, name.size() - ext.size());
+  size_t digits = 0;
+  while (digits < base.size() && IsDigit(base[base.size() - 1 - digits])) ++digits;
+  if (digits == 0 || digits == base.size() || base[base.size() - 1 - digits] != '_') return {};
+  return base.substr(0, base.size() - digits - 1);
+}
+
+bool EndsWith(std::string_view name, std::string_view end) {
+  return name.size() >= end.size() && name.substr(name.size() - end.size()) == end;
+}
+
+// The keys whose video is in the folder: names key + "、" + … + ".mp4" of non-empty files,
+// other than a live photo's moving part beside a picture of its post.
 std::set<Text> KeysWithVideo(const std::vector<FolderEntry>& entries) {
+  std::set<std::string_view> postStems;  // "<key>、<title>" of every picture
+  for (const FolderEntry& entry : entries) {
+    if (!entry.isFile || entry.size <= 0) continue;
+    for (PictureType type : kPictureTypes) {
+      const std::string ext = "." + std::string(PictureExtension(type));
+      const std::string_view stem = PostStem(entry.name, ext);
+      if (!stem.empty()) postStems.insert(stem);
+    }
+  }
   std::set<Text> keys;
   for (const FolderEntry& entry : entries) {
     const Text& name = entry.name;
-    if (!entry.isFile || entry.size <= 0 || name.size() < kVideoExtension.size() ||
-        name.compare(name.size() - kVideoExtension.size(), Text::npos, kVideoExtension) != 0) {
+    if (!entry.isFile || entry.size <= 0 || !EndsWith(name, kVideoExtension) ||
+        postStems.count(PostStem(name, kVideoExtension))) {
       continue;
     }
     size_t digits = 0;
@@ -71,8 +97,9 @@ AuthorArchive ReadAuthorArchive(const CollectionDatabase& database, std::string_
   }
   for (const auto& [key, workId] : records) {
     // An empty id is no work the listing could meet.
-    if (workId.empty() || worksWithVideo.count(workId)) continue;
-    archive.owed.emplace(workId, key);
+    if (workId.empty()) continue;
+    archive.recorded.emplace(workId, key);
+    if (!worksWithVideo.count(workId)) archive.owed.emplace(workId, key);
   }
   return archive;
 }

@@ -4,7 +4,10 @@
 // Read once per collection, never at start-up.
 //
 // A video belongs to the record whose key its file name starts with: key + "、", and it
-// ends in ".mp4". Keys that are not decimal numbers name no video and no number.
+// ends in ".mp4". Keys that are not decimal numbers name no video and no number. An image
+// post's live photo has a moving part "<key>、<title>_<k>.mp4" beside its picture
+// "<key>、<title>_<k>.<picture extension>": such a file is no video of the work while a
+// picture "<key>、<title>_<j>.<picture extension>" of the same title is there.
 
 #include <cstdint>
 #include <map>
@@ -24,6 +27,10 @@ struct AuthorArchive {
   // The works owed a video: no record of theirs has a non-empty file in the author folder.
   // Work id -> key of its first record in the section.
   std::map<Text, Text> owed;
+  // Every recorded work: work id -> key of its first record in the section (what a
+  // collection needs to tell whether an image post it meets is whole). Empty, as owed,
+  // without a folder to look in.
+  std::map<Text, Text> recorded;
 };
 
 inline constexpr std::int64_t kLargestRecordNumber = 999'999'999'999'999'999;

@@ -8,6 +8,7 @@
 #include "app/platform/file_system.h"
 #include "app/platform/worker_threads.h"
 #include "app/workflow/notices.h"
+#include "app/workflow/parts_progress.h"
 #include "app/workflow/refusal_texts.h"
 #include "app/workflow/video_request_headers.h"
 #include "app/workflow/workflow_texts.h"
@@ -18,41 +19,59 @@ std::mutex runningMutex;
 std::condition_variable runningChanged;
 std::map<Text, int> running;  // file path -> download workers not yet ended
 
-// Why a row is "假", for its tooltip: its last attempt; without a failed one, whatever holds
-// the video's name is no video the tool could write.
-Text FailedRowTooltip(const Workflow& workflow, int row) {
-  std::optional<DownloadOutcome> outcome = workflow.rowDownloads.LastOutcome(row);
-  if (!outcome || outcome->ok) {
-    outcome = DownloadOutcome();
-    outcome->file = DownloadFailure::WriteFailed;
-  }
-  return DownloadFailureTooltip(*outcome);
+// The still of the live photo whose moving part is at place i: the part before it.
+bool StillSaved(const WorkPlan& plan, std::size_t i) {
+  if (i == 0) return false;
+  const WorkPart& still = plan.parts[i - 1];
+  return still.kind == PartKind::Picture && still.picture == plan.parts[i].picture &&
+         !SavedPartFile(still).empty();
 }
 
 }  // namespace
 
-DownloadOutcome DownloadRowFile(const std::vector<Text>& mirrors,
-                                const std::vector<Text>& headerLines, const Text& filePath,
-                                const DownloadSettings& settings,
-                                DownloadProgressRegistry* progress, int row) {
-  if (!progress || row < 0) return DownloadToFile(mirrors, headerLines, filePath, settings);
-  progress->Begin(row);
-  DownloadOutcome outcome = DownloadToFile(
-      mirrors, headerLines, filePath, settings,
-      [progress, row](std::int64_t received, std::int64_t total) {
-        progress->Update(row, received, total);
-      });
-  progress->End(row);
-  return outcome;
+std::vector<DownloadOutcome> DownloadWorkParts(const WorkPlan& plan,
+                                               const std::vector<std::size_t>& missing,
+                                               const std::vector<Text>& headerLines,
+                                               const DownloadSettings& settings,
+                                               DownloadProgressRegistry* progress, int row) {
+  std::vector<DownloadOutcome> outcomes;
+  if (missing.empty()) return outcomes;
+  const bool shown = progress && row >= 0;
+  if (shown) progress->Begin(row);
+  PartsProgress sum(missing.size());
+  for (std::size_t m = 0; m < missing.size(); ++m) {
+    const std::size_t place = missing[m];
+    const WorkPart& part = plan.parts[place];
+    FileDownload saved;
+    if (part.kind == PartKind::MovingPicture && !StillSaved(plan, place)) {
+      saved.outcome.file = DownloadFailure::NotTried;
+    } else {
+      TransferProgress heard;
+      if (shown) {
+        heard = [&sum, m, progress, row](std::int64_t received, std::int64_t total) {
+          const DownloadProgress work = sum.Update(m, received, total);
+          progress->Update(row, work.received, work.total);
+        };
+      }
+      saved = SavePart(part, headerLines, settings, heard);
+    }
+    sum.End(m, saved.outcome.ok ? FileSize(saved.path) : -1);
+    outcomes.push_back(std::move(saved.outcome));
+  }
+  if (shown) progress->End(row);
+  return outcomes;
 }
 
-bool DownloadRowVideo(Workflow& workflow, int row, const Text& filePath) {
-  DownloadOutcome outcome =
-      DownloadRowFile(workflow.rowDownloads.Mirrors(row), VideoRequestHeaders(workflow.endpoints),
-                      filePath, workflow.download, workflow.desktop->RowProgress(), row);
-  const bool ok = outcome.ok;
-  workflow.rowDownloads.SetOutcome(row, std::move(outcome));
-  return ok;
+bool DownloadRowWork(Workflow& workflow, int row) {
+  const WorkPlan plan = workflow.rowDownloads.Of(row).plan;
+  const std::vector<std::size_t> missing = MissingParts(plan);
+  std::vector<DownloadOutcome> outcomes =
+      DownloadWorkParts(plan, missing, VideoRequestHeaders(workflow.endpoints), workflow.download,
+                        workflow.desktop->RowProgress(), row);
+  for (std::size_t m = 0; m < outcomes.size(); ++m) {
+    workflow.rowDownloads.SetOutcome(row, missing[m], std::move(outcomes[m]));
+  }
+  return WorkComplete(plan);
 }
 
 void StartDownloadWorker(const WorkflowPtr& workflow, const Text& filePath, int row) {
@@ -61,7 +80,7 @@ void StartDownloadWorker(const WorkflowPtr& workflow, const Text& filePath, int 
     ++running[filePath];
   }
   StartDetached([workflow, filePath, row] {
-    DownloadRowVideo(*workflow, row, filePath);
+    DownloadRowWork(*workflow, row);
     std::lock_guard lock(runningMutex);
     if (--running[filePath] == 0) running.erase(filePath);
     runningChanged.notify_all();
@@ -86,24 +105,24 @@ void VerifyDownloads(const WorkflowPtr& workflow) {
     const Text number = desktop.CellText(r, 0);
     const Text path = desktop.RowFile(r);
     state.currentFilePath.Set(path);
-    // A download still running for this file is waited for, not repeated.
+    // A download still running for this work is waited for, not repeated.
     WaitForDownloadWorkers(path);
 
-    // Every address again, as the first download tried them.
-    if (FileSize(path) == 0) {
-      DeleteFile(path);
-      ShowNotice(workflow, EmptyFileNotice(number), true);
-      DownloadRowVideo(*workflow, r, path);
-    }
-    const bool missing = !PathExists(path);
-    if (missing) DownloadRowVideo(*workflow, r, path);
-    // The row tells the truth about its file after this pass's own attempt.
-    const bool there = FileSize(path) > 0;
-    if (!there) ++state.failedCount;
-    if (missing) ShowNotice(workflow, MissingFileNotice(number), true);
-    const Text mark = there ? DownloadedMark() : FailedMark();
+    // What failed downloads left empty goes and is fetched again, as is what is missing,
+    // every address again, as the first download tried them.
+    const WorkPlan plan = workflow->rowDownloads.Of(r).plan;
+    const bool hadEmpty = DeleteEmptyParts(plan);
+    if (hadEmpty) ShowNotice(workflow, EmptyFileNotice(number), true);
+    const bool missing = !MissingParts(plan).empty();
+    if (missing) DownloadRowWork(*workflow, r);
+    // The row tells the truth about its files after this pass's own attempt, and counts once.
+    const bool complete = WorkComplete(plan);
+    if (!complete) ++state.failedCount;
+    if (missing && !hadEmpty) ShowNotice(workflow, MissingFileNotice(number), true);
+    const Text mark = complete ? DownloadedMark() : FailedMark();
     if (desktop.CellText(r, 3) != mark) desktop.SetCell(r, 3, mark);
-    const Text tooltip = there ? Text() : FailedRowTooltip(*workflow, r);
+    const Text tooltip =
+        complete ? Text() : WorkFailureTooltip(workflow->rowDownloads.Of(r), MissingParts(plan));
     if (desktop.RowTooltip(r) != tooltip) desktop.SetRowTooltip(r, tooltip);
   }
 

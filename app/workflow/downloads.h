@@ -1,37 +1,43 @@
 #pragma once
-// Downloads of the rows' videos and the verify pass that closes a collection.
+// Downloads of the rows' works and the verify pass that closes a collection.
 
+#include <cstddef>
 #include <vector>
 
+#include "app/workflow/work_plan.h"
 #include "app/workflow/workflow.h"
 
 class DownloadProgressRegistry;
 
-// The video that mirrors offer (each address in order, the first first, each request with
-// headerLines) into filePath. The outcome tells whether the whole video is in place and,
-// per address, why it gave none; a failed download leaves an empty file, an unwritable path
-// no file. With a registry, the transfer's progress is kept there under row from start to
-// end, for the list to paint: one entry for the whole series of addresses.
-DownloadOutcome DownloadRowFile(const std::vector<Text>& mirrors,
-                                const std::vector<Text>& headerLines, const Text& filePath,
-                                const DownloadSettings& settings = {},
-                                DownloadProgressRegistry* progress = nullptr, int row = -1);
+// Saves the parts of plan at the places missing (as MissingParts gives them), in that order,
+// each with SavePart and headerLines; gives each one's outcome, in the same order. A live
+// photo's moving part is asked for only once its still is on disk (otherwise its outcome's
+// file is NotTried): alone, "<n>、<title>_<k>.mp4" could pass for the work's video in a later
+// run. With a registry, the row's progress is kept there from the first part's start to the
+// last one's end, for the list to paint: the bytes of those parts together.
+std::vector<DownloadOutcome> DownloadWorkParts(const WorkPlan& plan,
+                                               const std::vector<std::size_t>& missing,
+                                               const std::vector<Text>& headerLines,
+                                               const DownloadSettings& settings = {},
+                                               DownloadProgressRegistry* progress = nullptr,
+                                               int row = -1);
 
-// The video of row from the addresses the listing kept for it (Workflow::rowDownloads) into
-// filePath, with the headers of every video request and the row's progress shown; the
-// outcome is kept as the row's last. True when the whole video is in place.
-bool DownloadRowVideo(Workflow& workflow, int row, const Text& filePath);
+// The parts of row's work (Workflow::rowDownloads) not on disk, with the headers of every
+// video request and the row's progress shown; each part's outcome is kept as its last. True
+// when the work is complete afterwards.
+bool DownloadRowWork(Workflow& workflow, int row);
 
-// Starts a detached DownloadWorker that runs DownloadRowVideo for one row. Until it ends, the
-// verify pass waits for it instead of downloading the same file a second time.
+// Starts a detached DownloadWorker that runs DownloadRowWork for one row, whose video is
+// filePath. Until it ends, the verify pass waits for it instead of downloading the same
+// files a second time.
 void StartDownloadWorker(const WorkflowPtr& workflow, const Text& filePath, int row);
 
 // Waits until no DownloadWorker started for filePath is still running.
 void WaitForDownloadWorkers(const Text& filePath);
 
 // Body of the VerifyWorker: visits the rows of the collection that started it, each against
-// the file the row keeps, downloads again what is empty or missing, marks each row "真" (a
-// non-empty file is there) or "假" (not, after its own attempt, counted in failedCount, with
-// a tooltip that says why), gives the collect button back and shows the summary of that
-// collection, followed by why its listing stopped early and how many videos failed.
+// the files of its plan, downloads again what is empty or missing, marks each row "真" (its
+// work complete) or "假" (not, after its own attempt, counted once in failedCount, with a
+// tooltip that says why of each part), gives the collect button back and shows the summary
+// of that collection, followed by why its listing stopped early and how many works failed.
 void VerifyDownloads(const WorkflowPtr& workflow);

@@ -32,8 +32,8 @@ void AppendColumns(Desktop& desktop) {
 }
 
 // Appends the row of the work whose id, play URL and title are in the state, numbered
-// number, with the addresses of its video. Returns its index.
-int AppendWorkRow(Workflow& workflow, const Text& number, std::vector<Text> mirrors) {
+// number. Returns its index.
+int AppendWorkRow(Workflow& workflow, const Text& number) {
   CollectorState& state = *workflow.state;
   Desktop& desktop = *workflow.desktop;
   const int row = desktop.AppendRow();
@@ -44,55 +44,69 @@ int AppendWorkRow(Workflow& workflow, const Text& number, std::vector<Text> mirr
   desktop.SetCell(row, 1, state.workTitle.Get());
   desktop.SetCell(row, 2, state.workId.Get());
   desktop.SetCell(row, 4, state.playUrl.Get());
-  workflow.rowDownloads.SetMirrors(row, std::move(mirrors));
   return row;
 }
 
-// Gives the row its file and starts its download unless a whole file is already there.
-void FetchRowVideo(const WorkflowPtr& workflow, int row) {
-  CollectorState& state = *workflow->state;
+// What a work of the page is saved as: its video's addresses and, for an image post, its
+// pictures.
+struct ListedWork {
+  std::vector<Text> mirrors;
+  ImagePost post;
+};
+
+// The files of the work numbered number, titled title, in the collection's author folder.
+WorkPlan PlanOf(const Workflow& workflow, const Text& number, const Text& title,
+                const Text& workId, const ListedWork& work) {
+  const CollectorState& state = *workflow.state;
+  return PlanWork(AuthorFolder(state.saveFolder.Get(), state.nickname.Get(), state.secUid.Get()),
+                  number, title, workId, work.mirrors, work.post);
+}
+
+// Gives the row its plan and file, and starts its download unless the work is complete.
+void FetchRowWork(const WorkflowPtr& workflow, int row, const ListedWork& work) {
   Desktop& desktop = *workflow->desktop;
-  // The file name is read back from the row, so it always matches what the row shows.
-  const Text path =
-      VideoFilePath(state.saveFolder.Get(), state.nickname.Get(), desktop.CellText(row, 0),
-                    desktop.CellText(row, 1), state.secUid.Get(), desktop.CellText(row, 2));
-  state.currentFilePath.Set(path);
+  // The file names are read back from the row, so they always match what the row shows.
+  WorkPlan plan = PlanOf(*workflow, desktop.CellText(row, 0), desktop.CellText(row, 1),
+                         desktop.CellText(row, 2), work);
+  const Text path = plan.parts.back().path;  // the video, VideoFilePath's
+  workflow->state->currentFilePath.Set(path);
   desktop.SetRowFile(row, path);
-  if (FileSize(path) == 0) DeleteFile(path);
-  if (FileSize(path) > 0) {
+  DeleteEmptyParts(plan);
+  const bool complete = WorkComplete(plan);
+  workflow->rowDownloads.SetPlan(row, std::move(plan));
+  if (complete) {
     desktop.SetCell(row, 3, DownloadedMark());
-  } else if (!PathExists(path)) {
+  } else {
     StartDownloadWorker(workflow, path, row);
   }
-  // Otherwise something that is no file (a folder) holds the name: the verify pass counts it.
 }
 
 // Lists one new work whose id, play URL and title are in the state.
 void ListNewWork(const WorkflowPtr& workflow, JsonDocument& json, const Text& item,
-                 std::vector<Text> mirrors) {
+                 const ListedWork& work) {
   CollectorState& state = *workflow->state;
   // Above every key of the author's section, so no record is ever written over; a first
   // run, and a second author in the same run, keep their row numbers.
   const std::int64_t number =
       std::max<std::int64_t>(workflow->desktop->RowCount() + 1, state.highestKey + 1);
   state.highestKey = number;
-  const int row = AppendWorkRow(*workflow, std::to_string(number), std::move(mirrors));
+  const int row = AppendWorkRow(*workflow, std::to_string(number));
   state.workId.Set(json.GetText(item + "['aweme_id']"));
   state.createTime.Set(json.GetText(item + "['create_time']"));
   state.Database().AddWorkRecord(state.nickname.Get(), number, state.workId.Get(),
                                  state.playUrl.Get());
   workflow->desktop->ScrollToRow(row);
-  FetchRowVideo(workflow, row);
+  FetchRowWork(workflow, row, work);
   PauseMilliseconds(workflow->timings.pauseAfterNewWorkMilliseconds);
 }
 
-// Lists a recorded work whose video is owed, under the key of its record, and fetches the
-// video from the addresses of this page: the one in its record may have expired. Its
-// record stays as it is.
-void ListOwedWork(const WorkflowPtr& workflow, const Text& key, std::vector<Text> mirrors) {
-  const int row = AppendWorkRow(*workflow, key, std::move(mirrors));
+// Lists a recorded work whose files are owed, under the key of its record, and fetches them
+// from the addresses of this page: the ones in its record may have expired. Its record
+// stays as it is.
+void ListOwedWork(const WorkflowPtr& workflow, const Text& key, const ListedWork& work) {
+  const int row = AppendWorkRow(*workflow, key);
   workflow->desktop->ScrollToRow(row);
-  FetchRowVideo(workflow, row);
+  FetchRowWork(workflow, row, work);
   PauseMilliseconds(workflow->timings.pauseAfterNewWorkMilliseconds);
 }
 
@@ -169,20 +183,33 @@ void ListAuthorWorks(const WorkflowPtr& workflow) {
       // The row shows and the record keeps the first address as the service gave it; the
       // download asks every address that is one.
       state.playUrl.Set(json.GetText(item + ".video['play_addr']['url_list'][0]"));
-      std::vector<Text> mirrors = ReadAddressList(json, item + ".video['play_addr']['url_list']");
+      const ListedWork work{ReadAddressList(json, item + ".video['play_addr']['url_list']"),
+                            ReadImagePost(json, item)};
       state.workTitle.Set(json.GetText(item + ".desc"));
-      const bool isNew = state.seenSet.Add(state.workId.Get());
-      const auto owedWork = owed.find(state.workId.Get());
+      const Text workId = state.workId.Get();
+      const bool isNew = state.seenSet.Add(workId);
+      const auto owedWork = owed.find(workId);
+      const auto recordedWork = archive.recorded.find(workId);
+      // Recorded works count as known also while the start-up fill has not reached them.
       if (owedWork != owed.end()) {
-        // Recorded before (also while the start-up fill has not reached it yet).
         ++seen;
-        ListOwedWork(workflow, owedWork->second, std::move(mirrors));
+        ListOwedWork(workflow, owedWork->second, work);
         owed.erase(owedWork);
+      } else if (recordedWork != archive.recorded.end()) {
+        ++seen;
+        // A recorded image post whose video arrived may still miss pictures: the archive
+        // cannot tell without the post, so each one met is looked at, once.
+        if (!work.post.pictures.empty() &&
+            !WorkComplete(PlanOf(*workflow, recordedWork->second, state.workTitle.Get(), workId,
+                                 work))) {
+          ListOwedWork(workflow, recordedWork->second, work);
+        }
       } else if (isNew) {
-        ListNewWork(workflow, json, item, std::move(mirrors));
+        ListNewWork(workflow, json, item, work);
       } else {
         ++seen;
       }
+      if (recordedWork != archive.recorded.end()) archive.recorded.erase(recordedWork);
     }
     const bool lastPage = IsLastPage(json);
     json.Clear();

@@ -8,5 +8,7 @@
 // brings nothing new or the listing says it has no more, then starts the VerifyWorker. A
 // page the service refuses or does not answer is asked again a few times; when it stays
 // so, the listing stops there and keeps why in the state's listingStopReason, for the
-// summary. Each row keeps all the addresses of its video (Workflow::rowDownloads).
+// summary. Each row keeps the plan of its work: its video's addresses and an image post's
+// pictures (Workflow::rowDownloads). A recorded image post met on a page is listed again
+// when any of its files is missing.
 void ListAuthorWorks(const WorkflowPtr& workflow);

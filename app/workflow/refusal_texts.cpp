@@ -135,7 +135,7 @@ Text DownloadFailureText(DownloadFailure failure, long status) {
   return "";
 }
 
-Text DownloadFailureTooltip(const DownloadOutcome& outcome) {
+Text DownloadFailureTooltip(const DownloadOutcome& outcome, PartKind kind) {
   if (outcome.ok) return "";
   Text tooltip;
   if (outcome.file != DownloadFailure::None) {
@@ -147,6 +147,65 @@ Text DownloadFailureTooltip(const DownloadOutcome& outcome) {
                DownloadFailureText(outcome.attempts[i].failure, outcome.attempts[i].status);
   }
   // Nothing was asked: the answer named no address that could be asked.
-  if (tooltip.empty()) tooltip = Utf8ToLocal("没有可用的视频地址");
+  if (tooltip.empty()) {
+    tooltip = Utf8ToLocal(kind == PartKind::Picture ? "没有可用的图片地址" : "没有可用的视频地址");
+  }
+  return tooltip;
+}
+
+namespace {
+
+Text PartName(const WorkPart& part) {
+  const Text picture = Utf8ToLocal("图片") + std::to_string(part.picture + 1);
+  switch (part.kind) {
+    case PartKind::Picture:
+      return picture;
+    case PartKind::MovingPicture:
+      return picture + Utf8ToLocal("（实况）");
+    case PartKind::Video:
+      break;
+  }
+  return Utf8ToLocal("视频");
+}
+
+// Why a part is not on disk after its last attempt.
+Text PartFailureText(const WorkPart& part, std::optional<DownloadOutcome> outcome) {
+  if (!outcome || outcome->ok) {
+    outcome = DownloadOutcome();
+    outcome->file = DownloadFailure::WriteFailed;
+  }
+  // A live photo's moving part waits for its still (see DownloadWorkParts).
+  if (part.kind == PartKind::MovingPicture && outcome->file == DownloadFailure::NotTried) {
+    return Utf8ToLocal("图片没有保存，未下载");
+  }
+  return DownloadFailureTooltip(*outcome, part.kind);
+}
+
+}  // namespace
+
+Text WorkFailureTooltip(const RowDownload& row, const std::vector<std::size_t>& missing) {
+  const std::vector<WorkPart>& parts = row.plan.parts;
+  const auto outcomeOf = [&](std::size_t i) {
+    return i < row.lastOutcomes.size() ? row.lastOutcomes[i] : std::nullopt;
+  };
+  if (parts.size() == 1 && !row.plan.cutShort) {
+    return missing.empty() ? Text() : PartFailureText(parts[0], outcomeOf(0));
+  }
+  Text tooltip;
+  for (std::size_t i : missing) {
+    if (i >= parts.size()) continue;
+    if (!tooltip.empty()) tooltip += "\n";
+    // The part's own lines indented below its name (no GBK character holds the byte LF).
+    tooltip += PartName(parts[i]) + Utf8ToLocal("：") + "\n  ";
+    for (char c : PartFailureText(parts[i], outcomeOf(i))) {
+      tooltip += c;
+      if (c == '\n') tooltip += "  ";
+    }
+  }
+  if (row.plan.cutShort) {
+    if (!tooltip.empty()) tooltip += "\n";
+    tooltip += Utf8ToLocal("图片超过") + std::to_string(kMostPicturesPerPost) +
+               Utf8ToLocal("张，后面的没有读取");
+  }
   return tooltip;
 }

@@ -3,7 +3,11 @@
 // work, and why a video is "假": plain Chinese, in GBK as the tool holds every text. Where a
 // logged-in cookie could help, the text says so; where one is set, that it may have expired.
 
+#include <cstddef>
+#include <vector>
+
 #include "app/platform/resource_download.h"
+#include "app/workflow/row_downloads.h"
 #include "app/workflow/service_answers.h"
 #include "common/text_types.h"
 
@@ -34,7 +38,14 @@ Text SummaryNoticeWithReason(int listedCount, int failedCount, const Text& reaso
 
 // Why one address gave no video, e.g. "HTTP 403", "停滞超时".
 Text DownloadFailureText(DownloadFailure failure, long status);
-// The tooltip of a "假" row: one line per address, "地址1：HTTP 403", after a line for a
-// failure of the file itself, joined by LF ("没有可用的视频地址" when there was no address to
-// ask); the empty text for a download that worked.
-Text DownloadFailureTooltip(const DownloadOutcome& outcome);
+// Why a download of a part of kind failed: one line per address, "地址1：HTTP 403", after a
+// line for a failure of the file itself, joined by LF ("没有可用的视频地址", for a picture
+// "没有可用的图片地址", when there was no address to ask); the empty text for a download
+// that worked.
+Text DownloadFailureTooltip(const DownloadOutcome& outcome, PartKind kind = PartKind::Video);
+// The tooltip of a "假" row, from the parts of its work not on disk (places in its plan):
+// for a work that owes its video alone, DownloadFailureTooltip of its last attempt; for an
+// image post, each such part named ("图片3", "图片3（实况）", "视频") with its lines below
+// it, and a line for a post that listed more pictures than are read. A part without a
+// failed attempt is one whose name something the tool cannot write holds.
+Text WorkFailureTooltip(const RowDownload& row, const std::vector<std::size_t>& missing);

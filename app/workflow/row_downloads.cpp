@@ -1,23 +1,21 @@
 #include "app/workflow/row_downloads.h"
 
-void RowDownloads::SetMirrors(int row, std::vector<Text> mirrors) {
+void RowDownloads::SetPlan(int row, WorkPlan plan) {
   std::lock_guard lock(mutex_);
-  rows_[row].mirrors = std::move(mirrors);
+  RowDownload& download = rows_[row];
+  download.lastOutcomes.assign(plan.parts.size(), std::nullopt);
+  download.plan = std::move(plan);
 }
 
-std::vector<Text> RowDownloads::Mirrors(int row) const {
+void RowDownloads::SetOutcome(int row, std::size_t part, DownloadOutcome outcome) {
   std::lock_guard lock(mutex_);
   const auto found = rows_.find(row);
-  return found == rows_.end() ? std::vector<Text>() : found->second.mirrors;
+  if (found == rows_.end() || part >= found->second.lastOutcomes.size()) return;
+  found->second.lastOutcomes[part] = std::move(outcome);
 }
 
-void RowDownloads::SetOutcome(int row, DownloadOutcome outcome) {
-  std::lock_guard lock(mutex_);
-  rows_[row].lastOutcome = std::move(outcome);
-}
-
-std::optional<DownloadOutcome> RowDownloads::LastOutcome(int row) const {
+RowDownload RowDownloads::Of(int row) const {
   std::lock_guard lock(mutex_);
   const auto found = rows_.find(row);
-  return found == rows_.end() ? std::nullopt : found->second.lastOutcome;
+  return found == rows_.end() ? RowDownload() : found->second;
 }

@@ -24,12 +24,12 @@ WorkPlan PlanWork(const Text& authorFolder, const Text& number, const Text& titl
     const PostPicture& picture = post.pictures[k];
     const int place = static_cast<int>(k);
     const Text name = WorkFileName(number, title, PartTail(place) + roomy, workId);
-    plan.parts.push_back({PartKind::Picture, place,
-                          folder + name.substr(0, name.size() - roomy.size()), picture.mirrors});
+    const Text stem = folder + name.substr(0, name.size() - roomy.size());
+    plan.parts.push_back({PartKind::Picture, place, stem, picture.mirrors});
+    // The moving part shares its picture's name, so the two are told as one live photo
+    // however long the title (see author_archive.h).
     if (picture.live) {
-      plan.parts.push_back({PartKind::MovingPicture, place,
-                            folder + WorkFileName(number, title, PartTail(place) + ".mp4", workId),
-                            picture.movingMirrors});
+      plan.parts.push_back({PartKind::MovingPicture, place, stem + ".mp4", picture.movingMirrors});
     }
   }
   plan.parts.push_back(
@@ -42,15 +42,25 @@ Text SavedPartFile(const WorkPart& part) {
   return FileSize(part.path) > 0 ? part.path : Text();
 }
 
-std::vector<WorkPart> MissingParts(const WorkPlan& plan) {
-  std::vector<WorkPart> missing;
-  for (const WorkPart& part : plan.parts) {
-    if (SavedPartFile(part).empty()) missing.push_back(part);
+std::vector<std::size_t> MissingParts(const WorkPlan& plan) {
+  std::vector<std::size_t> missing;
+  for (std::size_t i = 0; i < plan.parts.size(); ++i) {
+    if (SavedPartFile(plan.parts[i]).empty()) missing.push_back(i);
   }
   return missing;
 }
 
-bool WorkComplete(const WorkPlan& plan) { return !plan.cutShort && MissingParts(plan).empty(); }
+bool WorkComplete(const WorkPlan& plan) {
+  return !plan.parts.empty() && !plan.cutShort && MissingParts(plan).empty();
+}
+
+bool DeleteEmptyParts(const WorkPlan& plan) {
+  bool deleted = false;
+  for (const WorkPart& part : plan.parts) {
+    if (part.kind != PartKind::Picture && FileSize(part.path) == 0) deleted |= DeleteFile(part.path);
+  }
+  return deleted;
+}
 
 FileDownload SavePart(const WorkPart& part, const std::vector<Text>& headerLines,
                       const DownloadSettings& settings, const TransferProgress& progress) {

@@ -6,6 +6,7 @@
 // "<n>、<title>_<k+1>.mp4". Every name is made by WorkFileName, so none leads out of the
 // author's folder.
 
+#include <cstddef>
 #include <vector>
 
 #include "app/platform/resource_download.h"
@@ -42,11 +43,17 @@ WorkPlan PlanWork(const Text& authorFolder, const Text& number, const Text& titl
 // whatever extension it was saved with; the empty text when it is not there.
 Text SavedPartFile(const WorkPart& part);
 
-// The parts not on disk, in the plan's order: what a download or a verify pass fetches.
-std::vector<WorkPart> MissingParts(const WorkPlan& plan);
+// The places in plan.parts of the parts not on disk, in order: what a download or a verify
+// pass fetches.
+std::vector<std::size_t> MissingParts(const WorkPlan& plan);
 
-// Every part is on disk and nothing of the post was cut: the work's row says "真".
+// Every part is on disk and nothing of the post was cut: the work's row says "真". A plan
+// without parts names no file, so nothing of it is known to be saved.
 bool WorkComplete(const WorkPlan& plan);
+
+// Removes the empty files that failed downloads of the plan's video and moving parts leave
+// (a picture's leaves none), so they are fetched again. True when there was one.
+bool DeleteEmptyParts(const WorkPlan& plan);
 
 // Downloads one part from its mirrors with headerLines (VideoRequestHeaders): the video
 // and a moving part as every video (a failure leaves an empty file), a picture with the

@@ -140,6 +140,12 @@ TEST_F(MirrorDownloadTest, NamesThatCannotBeOnDiskAskNoAddress) {
   const DownloadOutcome missing = DownloadToFile(Mirrors(w.awemeId), headers, Target("no/v.mp4"), settings);
   EXPECT_EQ(missing.file, DownloadFailure::WriteFailed);
   EXPECT_EQ(LocalToUtf8(DownloadFailureTooltip(missing)), "文件：无法写入文件\n地址1：未尝试\n地址2：未尝试");
+  // A folder holding the video's name would refuse it once it came: nothing is asked.
+  std::filesystem::create_directories(folder.Path() / "held.mp4");
+  EXPECT_EQ(DownloadToFile(Mirrors(w.awemeId), headers, Target("held.mp4"), settings).file,
+            DownloadFailure::WriteFailed);
+  EXPECT_EQ(service.CountRequests(FakeRoute::Video), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "held.mp4"));
 
   // The longest name a disk takes is fine.
   EXPECT_TRUE(DownloadToFile(Mirrors(w.awemeId), headers, Target(std::string(255, 'n')), settings).ok);

@@ -29,6 +29,13 @@ class ResourceDownloadTest : public ::testing::Test {
     settings.trustedCertificatePem = service.CertificatePem();
   }
   Text Target(const std::string& name) const { return Utf8ToLocal((folder.Path() / name).string()); }
+  // A row's download of a work without pictures, numbered number: "<number>、视频.mp4".
+  DownloadOutcome RowVideo(const std::string& number, const std::vector<std::string>& urls,
+                           DownloadProgressRegistry* registry, int row) {
+    const WorkPlan plan = PlanWork(Utf8ToLocal(folder.Utf8()), number, Utf8ToLocal("视频"), "",
+                                   std::vector<Text>(urls.begin(), urls.end()));
+    return DownloadWorkParts(plan, {0}, {}, settings, registry, row).front();
+  }
 
   FakeDouyinService service;
   FakeAuthor author;
@@ -152,7 +159,7 @@ TEST_F(ResourceDownloadTest, RowDownloadKeepsItsProgressInTheRegistryUntilItEnds
     seen.push_back(registry.Find(row));
   });
   const std::string& id = author.works[1].awemeId;
-  EXPECT_TRUE(DownloadRowFile({service.PlayUrl(id)}, {}, Target("6、视频.mp4"), settings, &registry, 5).ok);
+  EXPECT_TRUE(RowVideo("6", {service.PlayUrl(id)}, &registry, 5).ok);
   EXPECT_EQ(ReadFileBytes(folder.Path() / "6、视频.mp4"), FakeVideoBytes(id, 300000));
   EXPECT_EQ(registry.Count(), 0);
   ASSERT_GE(seen.size(), 3u);
@@ -162,7 +169,7 @@ TEST_F(ResourceDownloadTest, RowDownloadKeepsItsProgressInTheRegistryUntilItEnds
 
   // A failed download ends its row the same way.
   service.Fail({FakeRoute::Video, FakeFault::CutMidBody, id, 1});
-  EXPECT_FALSE(DownloadRowFile({service.PlayUrl(id)}, {}, Target("7、视频.mp4"), settings, &registry, 5).ok);
+  EXPECT_FALSE(RowVideo("7", {service.PlayUrl(id)}, &registry, 5).ok);
   EXPECT_EQ(registry.Count(), 0);
 
   // A series of addresses is one download of the row: shown from its first address to the
@@ -173,7 +180,7 @@ TEST_F(ResourceDownloadTest, RowDownloadKeepsItsProgressInTheRegistryUntilItEnds
   }
   service.Fail({FakeRoute::Video, FakeFault::CutMidBody, id, 1});
   const DownloadOutcome outcome =
-      DownloadRowFile(service.PlayUrls(id), {}, Target("8、视频.mp4"), settings, &registry, 5);
+      RowVideo("8", service.PlayUrls(id), &registry, 5);
   EXPECT_TRUE(outcome.ok);
   EXPECT_EQ(outcome.mirror, 1);
   std::lock_guard lock(mutex);
@@ -203,8 +210,7 @@ TEST_F(ResourceDownloadTest, DownloadsBeyondTheSlotsWaitTheirTurn) {
   std::atomic<int> whole{0};
   for (int row = 0; row < downloads; ++row) {
     workers.emplace_back([&, row] {
-      const Text target = Target(std::to_string(row) + ".mp4");
-      if (DownloadRowFile({service.PlayUrl(id)}, {}, target, settings, &registry, row).ok) ++whole;
+      if (RowVideo(std::to_string(row), {service.PlayUrl(id)}, &registry, row).ok) ++whole;
     });
   }
   // Once every download has begun: as many run as there are slots, the rest wait.

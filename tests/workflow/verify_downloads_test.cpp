@@ -29,9 +29,11 @@ class VerifyDownloadsTest : public WorkflowFixture {
     desktop->SetCell(row, 1, Utf8ToLocal(title));
     desktop->SetCell(row, 2, author.works[i].awemeId);
     desktop->SetCell(row, 4, service.PlayUrl(author.works[i].awemeId));
-    workflow->rowDownloads.SetMirrors(row, {service.PlayUrl(author.works[i].awemeId)});
-    desktop->SetRowFile(row, VideoFilePath(state->saveFolder.Get(), state->nickname.Get(),
-                                           desktop->CellText(row, 0), desktop->CellText(row, 1)));
+    const WorkPlan plan = PlanWork(AuthorFolder(state->saveFolder.Get(), state->nickname.Get()),
+                                   desktop->CellText(row, 0), desktop->CellText(row, 1), "",
+                                   {service.PlayUrl(author.works[i].awemeId)});
+    desktop->SetRowFile(row, plan.parts.back().path);
+    workflow->rowDownloads.SetPlan(row, plan);
     state->lastRow = row;
     state->listedCount = row + 1;
     return row;
@@ -115,7 +117,7 @@ TEST_F(VerifyDownloadsTest, RunningDownloadIsWaitedForNotRepeated) {
   const int row = AddRow(0, "慢");
   const std::string& id = author.works[0].awemeId;
   service.Fail({FakeRoute::Video, FakeFault::Stall, id, 1});
-  StartDownloadWorker(workflow, Utf8ToLocal(VideoPath("作者", row).string()), row);
+  StartDownloadWorker(workflow, desktop->RowFile(row), row);
   Verify();
   // The worker's stalled transfer ended as an empty file; the pass fetched it once more.
   EXPECT_EQ(VideoRequestsFor(id), 2);

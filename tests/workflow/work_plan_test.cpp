@@ -79,7 +79,9 @@ TEST(WorkPlanTest, EveryPartHasItsNameInTheAuthorFolder) {
                                    std::string(""), std::string(".."), std::string(300, 'x'),
                                    std::string(90, '\xE5') /* cut UTF-8 */}) {
     const WorkPlan hostile = PlanWork(folder, "12", Utf8ToLocal(title), kWorkId, video, ThreePictures());
-    for (const Described& d : Describe(hostile, folder)) {
+    const std::vector<Described> parts = Describe(hostile, folder);
+    EXPECT_EQ(parts[2].name, parts[1].name + ".mp4") << "a moving part named as its picture";
+    for (const Described& d : parts) {
       EXPECT_EQ(d.name.find('/'), std::string::npos) << d.name;
       EXPECT_EQ(d.name.rfind("12、", 0), 0u) << d.name;
       const std::string tail = d.kind == PartKind::Video ? ".mp4"
@@ -101,8 +103,8 @@ class WorkPlanFiles : public ::testing::Test {
   }
   std::vector<std::string> MissingNames(const WorkPlan& plan) const {
     std::vector<std::string> names;
-    for (const WorkPart& p : MissingParts(plan)) {
-      names.push_back(LocalToUtf8(p.path.substr(Folder().size() + 1)));
+    for (size_t i : MissingParts(plan)) {
+      names.push_back(LocalToUtf8(plan.parts[i].path.substr(Folder().size() + 1)));
     }
     return names;
   }
@@ -122,6 +124,10 @@ TEST_F(WorkPlanFiles, MissingPartsAreThoseWithoutAWholeFile) {
   EXPECT_EQ(MissingNames(plan), (std::vector<std::string>{"3、图_2", "3、图_2.mp4", "3、图_3"}));
   EXPECT_EQ(SavedPartFile(plan.parts[0]), Folder() + "/" + Utf8ToLocal("3、图_1.webp"));
   EXPECT_EQ(SavedPartFile(plan.parts[1]), "");
+  EXPECT_TRUE(DeleteEmptyParts(plan));
+  EXPECT_FALSE(fs::exists(scratch.Path() / "3、图_2.mp4")) << "what a failed moving part left goes";
+  EXPECT_TRUE(fs::exists(scratch.Path() / "3、图.mp4"));
+  EXPECT_FALSE(DeleteEmptyParts(plan));
   Put("3、图_2.png");
   Put("3、图_2.mp4");
   Put("3、图_3.gif");
@@ -133,6 +139,7 @@ TEST_F(WorkPlanFiles, MissingPartsAreThoseWithoutAWholeFile) {
   cut.cutShort = true;
   EXPECT_FALSE(WorkComplete(PlanWork(Folder(), "3", Utf8ToLocal("图"), kWorkId, {}, cut)))
       << "a post cut short is never whole, whatever is on disk";
+  EXPECT_FALSE(WorkComplete(WorkPlan{})) << "a plan without parts names nothing saved";
 }
 
 TEST_F(WorkPlanFiles, PartsOfAListedPostSavedByteForByteThenNothingIsMissing) {
@@ -159,7 +166,8 @@ TEST_F(WorkPlanFiles, PartsOfAListedPostSavedByteForByteThenNothingIsMissing) {
   settings.trustedCertificatePem = service.CertificatePem();
   const std::vector<Text> headers = VideoRequestHeaders(service.Endpoints());
   std::vector<bool> saved;
-  for (const WorkPart& part : MissingParts(plan)) {
+  for (size_t i : MissingParts(plan)) {
+    const WorkPart& part = plan.parts[i];
     const FileDownload result = SavePart(part, headers, settings);
     saved.push_back(result.outcome.ok);
     EXPECT_EQ(result.path, result.outcome.ok ? SavedPartFile(part) : Text());
@@ -178,7 +186,7 @@ TEST_F(WorkPlanFiles, PartsOfAListedPostSavedByteForByteThenNothingIsMissing) {
 
   // Once the picture comes, the post is whole and nothing more is asked for.
   service.ClearFaults();
-  EXPECT_TRUE(SavePart(MissingParts(plan).front(), headers, settings).outcome.ok);
+  EXPECT_TRUE(SavePart(plan.parts[MissingParts(plan).front()], headers, settings).outcome.ok);
   EXPECT_TRUE(ReadFileBytes(scratch.Path() / "1、发布图文_3.png") == FakePictureBytesOf(post, 2));
   EXPECT_TRUE(WorkComplete(plan));
   const int requests = static_cast<int>(service.Requests().size());
