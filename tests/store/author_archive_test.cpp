@@ -78,6 +78,38 @@ TEST_F(AuthorArchiveTest, NothingIsOwedWithoutAFolderToLookIn) {
   EXPECT_TRUE(Read(G(Folder())).owed.empty()) << "a folder that cannot be read tells nothing";
   std::filesystem::create_directories(Folder());
   EXPECT_EQ(Read(G(Folder())).owed.size(), 2u) << "an empty folder: every video is missing";
+  EXPECT_EQ(Read(G(Folder())).recorded.size(), 2u);
+  std::filesystem::remove_all(Folder());
+  EXPECT_TRUE(Read(G(Folder())).recorded.empty()) << "no folder: nothing to tell of any work";
+}
+
+TEST_F(AuthorArchiveTest, LivePhotosMovingPartIsNoVideoOfItsWork) {
+  PutDatabase("[作者]\r\n1=w1 u\r\n2=w2 u\r\n3=w3 u\r\n4=w4 u\r\n5=w5 u\r\n6=w6 u\r\n7=w7 u\r\n");
+  std::filesystem::create_directories(Folder());
+  const std::pair<const char*, const char*> files[] = {
+      // A post whose video never came: a picture and a moving part of its title.
+      {"1、海边_1.jpeg", "picture"}, {"1、海边_2.webp", "picture"}, {"1、海边_2.mp4", "moving"},
+      // The same with its video.
+      {"2、海边_1.webp", "picture"}, {"2、海边_1.mp4", "moving"}, {"2、海边.mp4", "music"},
+      // A video titled as a moving part would be, without any picture of that title.
+      {"3、第_3.mp4", "video"},
+      // A post titled "标题_2": its video's name ends as a moving part's, its pictures'
+      // title is another.
+      {"4、标题_2_1.png", "picture"}, {"4、标题_2.mp4", "music"},
+      // An empty picture is none.
+      {"5、图_1.jpeg", ""}, {"5、图_2.mp4", "video"},
+      // A picture of another title.
+      {"6、图_1.gif", "picture"}, {"6、别的_2.mp4", "video"},
+      // Only the moving part of the one live photo.
+      {"7、图_1.heic", "picture"}, {"7、图_1.mp4", "moving"}, {"7、图_1.txt", "x"},
+  };
+  for (const auto& [name, bytes] : files) PutFile(Folder() + "/" + name, bytes);
+
+  const AuthorArchive archive = Read(G(Folder()));
+  EXPECT_EQ(archive.owed, (std::map<Text, Text>{{"w1", "1"}, {"w7", "7"}}));
+  const std::map<Text, Text> every = {{"w1", "1"}, {"w2", "2"}, {"w3", "3"}, {"w4", "4"},
+                                      {"w5", "5"}, {"w6", "6"}, {"w7", "7"}};
+  EXPECT_EQ(archive.recorded, every);
 }
 
 }  // namespace

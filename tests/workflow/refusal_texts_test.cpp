@@ -72,6 +72,37 @@ TEST(RefusalTextsTest, TooltipNamesEachAddress) {
   EXPECT_EQ(U(DownloadFailureTooltip(DownloadOutcome())), "没有可用的视频地址");
   outcome.ok = true;
   EXPECT_EQ(DownloadFailureTooltip(outcome), "");
+  EXPECT_EQ(U(DownloadFailureTooltip(DownloadOutcome(), PartKind::Picture)), "没有可用的图片地址");
+}
+
+TEST(RefusalTextsTest, PostsTooltipNamesEachMissingPart) {
+  ImagePost post;
+  post.pictures = {{{"https://p/1"}}, {{"https://p/2"}, true, {"https://v/2"}}};
+  RowDownload row;
+  row.plan = PlanWork("/save/a", "3", "t", "1", {"https://v/1"}, post);  // 1, 2, 2 live, video
+  DownloadOutcome forbidden;
+  forbidden.attempts = {{DownloadFailure::HttpStatus, 403}, {DownloadFailure::NotAPicture, 200}};
+  DownloadOutcome stillMissing;
+  stillMissing.file = DownloadFailure::NotTried;
+  DownloadOutcome cut;
+  cut.attempts = {{DownloadFailure::CutShort, 200}};
+  row.lastOutcomes = {forbidden, std::nullopt, stillMissing, cut};
+
+  EXPECT_EQ(U(WorkFailureTooltip(row, {0, 2, 3})),
+            "图片1：\n  地址1：HTTP 403\n  地址2：返回的不是图片\n"
+            "图片2（实况）：\n  图片没有保存，未下载\n"
+            "视频：\n  地址1：传输中断");
+  // No failed attempt: something the tool cannot write holds the name.
+  EXPECT_EQ(U(WorkFailureTooltip(row, {1})), "图片2：\n  文件：无法写入文件");
+  row.plan.cutShort = true;
+  EXPECT_EQ(U(WorkFailureTooltip(row, {})), "图片超过100张，后面的没有读取");
+
+  // A work that owes its video alone reads as it always has.
+  RowDownload video;
+  video.plan = PlanWork("/save/a", "4", "t", "1", {"https://v/1"});
+  video.lastOutcomes = {cut};
+  EXPECT_EQ(U(WorkFailureTooltip(video, {0})), "地址1：传输中断");
+  EXPECT_EQ(WorkFailureTooltip(video, {}), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <atomic>
 #include <mutex>
@@ -13,10 +14,12 @@
 
 #include "app/desktop/download_progress.h"
 #include "app/workflow/downloads.h"
+#include "app/workflow/work_plan.h"
 
 #include "fields/local_utf8.h"
 #include "tests/support/fake_douyin_service.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/workflow/workflow_fixture.h"
 
 namespace {
 
@@ -187,6 +190,48 @@ TEST_F(ResourceDownloadTest, RowDownloadKeepsItsProgressInTheRegistryUntilItEnds
   ASSERT_GE(seen.size(), 2u);
   for (size_t i = 0; i + 1 < seen.size(); ++i) EXPECT_TRUE(seen[i].has_value()) << i;
   EXPECT_FALSE(seen.back().has_value());
+}
+
+TEST_F(ResourceDownloadTest, PostIsOneRowDownloadWhoseBarSumsItsParts) {
+  FakeWork& post = author.works[2];
+  MakeFakeImagePost(post, 3, 1, 100000);  // two pictures, a live photo between them
+  service.AddAuthor(author);
+  service.SetVideoRate(800000);
+  const std::vector<std::string> play = service.PlayUrls(post.awemeId);
+  const WorkPlan plan = PlanWork(Utf8ToLocal(folder.Utf8()), "3", Utf8ToLocal("图文"), post.awemeId,
+                                 std::vector<Text>(play.begin(), play.end()),
+                                 ImagePostOf(service, post));
+  std::int64_t bytes = static_cast<std::int64_t>(post.videoSize + post.pictures[1].movingSize);
+  for (size_t k = 0; k < 3; ++k) bytes += static_cast<std::int64_t>(FakePictureBytesOf(post, k).size());
+
+  DownloadProgressRegistry registry;
+  std::mutex mutex;
+  std::vector<std::optional<DownloadProgress>> seen;
+  registry.SetListener([&](int row) {
+    std::lock_guard lock(mutex);
+    seen.push_back(registry.Find(row));
+  });
+  const std::vector<DownloadOutcome> outcomes =
+      DownloadWorkParts(plan, MissingParts(plan), {}, settings, &registry, 4);
+  ASSERT_EQ(outcomes.size(), 5u);
+  for (const DownloadOutcome& outcome : outcomes) EXPECT_TRUE(outcome.ok);
+  EXPECT_TRUE(WorkComplete(plan));
+
+  // One entry from the first part's start to the last one's end; its bytes only grow, and
+  // its length, once known, is that of every part together.
+  std::lock_guard lock(mutex);
+  ASSERT_GE(seen.size(), 6u);
+  EXPECT_TRUE(seen.front()->waiting);
+  EXPECT_FALSE(seen.back().has_value());
+  for (size_t i = 0; i + 1 < seen.size(); ++i) {
+    ASSERT_TRUE(seen[i].has_value()) << i;
+    if (i > 0) EXPECT_GE(seen[i]->received, seen[i - 1]->received) << i;
+    if (seen[i]->LengthKnown()) EXPECT_EQ(seen[i]->total, bytes) << i;
+  }
+  EXPECT_TRUE(seen[seen.size() - 2]->LengthKnown()) << "known once the last part began";
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end() - 1, [](const auto& p) {
+    return p->received > 0 && !p->LengthKnown();
+  })) << "unknown while parts are still to come: the bar never fills before the last";
 }
 
 // More downloads than transfer slots: those beyond the slots wait, and say so, until a

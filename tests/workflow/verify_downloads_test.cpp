@@ -39,6 +39,23 @@ class VerifyDownloadsTest : public WorkflowFixture {
     return row;
   }
 
+  // A row of image post i as the listing leaves it.
+  int AddPostRow(int i, const std::string& title) {
+    const int row = AddRow(i, title);
+    const std::vector<std::string> play = service.PlayUrls(author.works[i].awemeId);
+    workflow->rowDownloads.SetPlan(
+        row, PlanWork(AuthorFolder(state->saveFolder.Get(), state->nickname.Get()),
+                      desktop->CellText(row, 0), desktop->CellText(row, 1), "",
+                      std::vector<Text>(play.begin(), play.end()),
+                      ImagePostOf(service, author.works[i])));
+    return row;
+  }
+  std::filesystem::path Saved(const std::string& name) const { return SaveFolder() / "作者" / name; }
+  std::string PictureName(const std::string& stem, int i, size_t k) const {
+    return stem + "_" + std::to_string(k + 1) + "." +
+           FakePictureExtension(author.works[i].pictures[k].type);
+  }
+
   void Verify() {
     VerifyDownloads(workflow);
     WaitForSummary();
@@ -92,6 +109,47 @@ TEST_F(VerifyDownloadsTest, RowsEndTrueOnlyForNonEmptyFiles) {
     EXPECT_EQ(notices[i].y, 540);
     EXPECT_EQ(notices[i].autoHide, i != 0 && i != notices.size() - 1) << i;
   }
+}
+
+TEST_F(VerifyDownloadsTest, PostRowIsWholeOnlyWithEveryPartAndCountsOnce) {
+  MakeFakeImagePost(author.works[0], 3, 1, 4000);  // pictures 1, 2 (live), 3
+  MakeFakeImagePost(author.works[1], 2, 0, 4000);  // pictures 1 (live), 2
+  service.AddAuthor(author);
+  const FakeWork& first = author.works[0];
+  const FakeWork& second = author.works[1];
+  AddPostRow(0, "图文一");
+  AddPostRow(1, "图文二");
+  // Row 1 has its video and first picture; a moving part left empty by a failed download.
+  WriteFileBytes(Saved("1、图文一.mp4"), FakeVideoBytes(first.awemeId, 50000));
+  WriteFileBytes(Saved(PictureName("1、图文一", 0, 0)), FakePictureBytesOf(first, 0));
+  WriteFileBytes(Saved("1、图文一_2.mp4"), "");
+  // Row 2: no address gives its live photo's still, so its moving part waits for it.
+  service.Fail({FakeRoute::Picture, FakeFault::ErrorStatus, FakePictureKey(second.awemeId, 0), -1, 404});
+
+  Verify();
+
+  EXPECT_EQ(Cell(0, 3), "真");
+  EXPECT_EQ(desktop->RowTooltip(0), "");
+  EXPECT_EQ(ReadFileBytes(Saved(PictureName("1、图文一", 0, 1))), FakePictureBytesOf(first, 1));
+  EXPECT_EQ(ReadFileBytes(Saved("1、图文一_2.mp4")), FakeMovingPictureBytesOf(first, 1));
+  EXPECT_EQ(ReadFileBytes(Saved(PictureName("1、图文一", 0, 2))), FakePictureBytesOf(first, 2));
+  EXPECT_EQ(VideoRequestsFor(first.awemeId), 0) << "what was there is not asked for";
+
+  EXPECT_EQ(Cell(1, 3), "假");
+  EXPECT_EQ(state->failedCount, 1) << "a work counts once, however many of its parts failed";
+  const std::string tooltip = LocalToUtf8(desktop->RowTooltip(1));
+  EXPECT_EQ(tooltip.rfind("图片1：\n  地址1：HTTP 404\n  地址2：HTTP 404", 0), 0u) << tooltip;
+  EXPECT_NE(tooltip.find("\n图片1（实况）：\n  图片没有保存，未下载"), std::string::npos) << tooltip;
+  EXPECT_EQ(tooltip.find("视频"), std::string::npos) << "its video arrived";
+  EXPECT_EQ(VideoRequestsFor(FakeMovingPictureKey(second.awemeId, 0)), 0);
+  EXPECT_FALSE(std::filesystem::exists(Saved("2、图文二_1.mp4")));
+  EXPECT_EQ(ReadFileBytes(Saved(PictureName("2、图文二", 1, 1))), FakePictureBytesOf(second, 1));
+  EXPECT_EQ(ReadFileBytes(Saved("2、图文二.mp4")), FakeVideoBytes(second.awemeId, 50000));
+
+  EXPECT_EQ(NoticeTexts(), (std::vector<std::string>{"当前作者数据已采集完毕，正在进行作品下载",
+                                                    "编号1下载失败，正在尝试从新下载，该弹窗仅用于进度提醒，无视即可。",
+                                                    "编号2正在下载，该弹窗仅用于进度提醒，无视即可。",
+                                                    SummaryText(2, 1)}));
 }
 
 TEST_F(VerifyDownloadsTest, ButtonComesBackBeforeTheSummary) {

@@ -14,6 +14,20 @@ std::string QueryValueOf(const std::string& target, const std::string& key) {
 
 }  // namespace
 
+ImagePost ImagePostOf(const FakeDouyinService& service, const FakeWork& work) {
+  const auto texts = [](const std::vector<std::string>& urls) {
+    return std::vector<Text>(urls.begin(), urls.end());
+  };
+  ImagePost post;
+  for (size_t k = 0; k < work.pictures.size(); ++k) {
+    const bool live = work.pictures[k].movingSize > 0;
+    post.pictures.push_back({texts(service.PictureUrls(work.awemeId, k)), live,
+                             live ? texts(service.MovingPictureUrls(work.awemeId, k))
+                                  : std::vector<Text>()});
+  }
+  return post;
+}
+
 std::string SummaryText(int listed, int failed, const std::string& listingStop) {
   std::string text = "当前作者已采集完毕，累计采集作品" + std::to_string(listed) + "，其中成功下载" +
                      std::to_string(listed - failed) + "个，下载失败" + std::to_string(failed) + "个。" +

@@ -13,6 +13,7 @@
 
 #include "app/store/collection_database.h"
 #include "app/workflow/collector_state.h"
+#include "app/workflow/image_post.h"
 #include "fields/local_utf8.h"
 #include "app/desktop/memory_desktop.h"
 #include "app/store/profile_file.h"
@@ -84,6 +85,10 @@ class WorkflowFixture : public ::testing::Test {
   WorkflowPtr workflow;
   int summariesSeen = 0;
 };
+
+// The image post of work as the service's listing gives it: its pictures' addresses and
+// its live photos' moving parts'.
+ImagePost ImagePostOf(const FakeDouyinService& service, const FakeWork& work);
 
 // The summary notice of a collection that listed listed works, failed of whose videos
 // failed, with why its listing stopped early (UTF-8, empty: it did not), as the tool words it.
