@@ -1,10 +1,12 @@
 // The fault matrix: one row per fault of the service, the names it sends or the disk, each
 // run as a whole collection on the in-memory desktop against the fake service. Every row
 // holds the same promises: the tool keeps running and the button comes back with the
-// summary, or with a notice that says why no author could be looked up; every row of the list has its record, whole and on one line; no video is cut or
-// wrong (a file is empty, the mark of a failed download, or the whole video); a row marked
-// "真" has its whole video; nothing is written outside the save folder and the database;
-// the save folder in the database stays as it was. Each row adds what it expects itself.
+// summary, or with a notice that says why no author could be looked up; every row of the list has its record, whole and on one line; no file is cut or
+// wrong (a file is empty, the mark of a failed download, or a whole video, picture or live
+// photo's moving part); a row marked "真" has its whole video and every other part of its
+// work; nothing is written outside the save folder and the database; the save folder in
+// the database stays as it was. Each row adds what it expects itself. Two of the author's
+// six works are image posts, one with a live photo.
 //
 // Rows covered elsewhere and not repeated here: nicknames "." and ".." and names holding
 // "/" or the other characters a Windows name cannot hold, broken/cut/huge (40 MB) listings
@@ -25,6 +27,7 @@
 #include "app/workflow/link_intake.h"
 #include "app/workflow/startup.h"
 #include "app/workflow/workflow_texts.h"
+#include "tests/support/fake_answers.h"
 #include "tests/workflow/workflow_fixture.h"
 
 namespace {
@@ -43,7 +46,8 @@ enum class Ending {
 struct FaultRow {
   std::string name;
   std::vector<FakeFaultRule> faults;
-  std::function<void(FakeAuthor&)> shape;  // changes the author before the collection
+  // Changes the author before the collection (the service names its addresses).
+  std::function<void(FakeAuthor&, const FakeDouyinService&)> shape;
   int rows = 6;                            // rows the collection ends with
   int failed = 0;                          // failures in the summary; -1: not fixed
   bool shortLink = true;                   // paste a short link (else the desktop link)
@@ -67,14 +71,36 @@ FakeFaultRule Rule(FakeRoute route, FakeFault fault, int times = -1, std::string
   return rule;
 }
 
-std::function<void(FakeAuthor&)> Nickname(std::string nickname) {
-  return [nickname](FakeAuthor& a) { a.nickname = nickname; };
+using Shape = std::function<void(FakeAuthor&, const FakeDouyinService&)>;
+
+// The author of every row: six works, the second and the fifth image posts, the second with
+// a live photo.
+FakeAuthor MatrixAuthor() { return MakeFakeAuthorWithImagePosts(41, "矩阵作者", 6, 3000, 2500); }
+
+Shape Nickname(std::string nickname) {
+  return [nickname](FakeAuthor& a, const FakeDouyinService&) { a.nickname = nickname; };
 }
-std::function<void(FakeAuthor&)> Title(std::string title) {
-  return [title](FakeAuthor& a) { a.works[1].desc = title; };
+// The title of the second work, an image post: the names of its pictures too.
+Shape Title(std::string title) {
+  return [title](FakeAuthor& a, const FakeDouyinService&) { a.works[1].desc = title; };
 }
-std::function<void(FakeAuthor&)> PlayUrlTail(std::string tail) {
-  return [tail](FakeAuthor& a) { a.works[2].playUrlTail = tail; };
+Shape PlayUrlTail(std::string tail) {
+  return [tail](FakeAuthor& a, const FakeDouyinService&) { a.works[2].playUrlTail = tail; };
+}
+// The `images` of the second work as this JSON, made from the addresses of its pictures.
+Shape Images(std::function<std::string(const std::vector<std::string>& urls)> images) {
+  return [images](FakeAuthor& a, const FakeDouyinService& service) {
+    a.works[1].imagesJson = images(service.PictureUrls(a.works[1].awemeId, 0));
+  };
+}
+Shape Images(std::string images) {
+  return Images([images](const std::vector<std::string>&) { return images; });
+}
+// One picture whose url_list holds these addresses, as the service writes them.
+std::string OnePicture(const std::vector<std::string>& urls) {
+  std::string list;
+  for (const std::string& url : urls) list += (list.empty() ? "" : ",") + JsonQuote(url);
+  return "[{\"url_list\":[" + list + "],\"width\":1080,\"height\":1440}]";
 }
 
 std::string Repeat(const std::string& s, int n) {
@@ -94,7 +120,7 @@ std::string AsStored(std::string value) {
 
 class FaultMatrix : public WorkflowFixture {
  protected:
-  FaultMatrix() : author(MakeFakeAuthor(41, "矩阵作者", 6, 3000)) {}
+  FaultMatrix() : author(MatrixAuthor()) {}
 
   // Runs one collection of author and checks the promises every row holds. A file at
   // foreign (relative to the scratch folder) is the test's own, not the tool's.
@@ -147,17 +173,12 @@ class FaultMatrix : public WorkflowFixture {
       ASSERT_EQ(file.find(".part"), std::string::npos) << file;
       videos.push_back(file);
     }
-    // Every video is empty or the whole video of one work.
+    // Every file is empty (the mark of a failed video download) or one whole part of a work.
     for (const std::string& file : videos) {
       const std::string bytes = ReadFileBytes(scratch.Path() / file);
-      if (bytes.empty()) continue;
-      bool whole = false;
-      for (const FakeWork& w : author.works) {
-        whole = whole || (bytes.size() == w.videoSize && bytes == FakeVideoBytes(w.awemeId, w.videoSize));
-      }
-      EXPECT_TRUE(whole) << "a cut or wrong video: " << file;
+      EXPECT_TRUE(bytes.empty() || IsWholePart(bytes)) << "a cut or wrong file: " << file;
     }
-    // A row marked downloaded has its own video in full.
+    // A row marked downloaded has its own video in full, and every other part of its work.
     for (int r = 0; r < desktop->RowCount(); ++r) {
       if (desktop->CellText(r, 3) != DownloadedMark()) continue;
       const Text path = desktop->RowFile(r);
@@ -168,7 +189,26 @@ class FaultMatrix : public WorkflowFixture {
       ASSERT_NE(work, author.works.end());
       EXPECT_EQ(ReadFileBytes(fs::path(LocalToUtf8(path))), FakeVideoBytes(id, work->videoSize))
           << "row " << r;
+      const RowDownload download = workflow->rowDownloads.Of(r);
+      EXPECT_FALSE(download.plan.cutShort) << "row " << r;
+      for (const WorkPart& part : download.plan.parts) {
+        const Text saved = SavedPartFile(part);
+        ASSERT_FALSE(saved.empty()) << "row " << r << ": " << LocalToUtf8(part.path);
+        EXPECT_TRUE(IsWholePart(ReadFileBytes(fs::path(LocalToUtf8(saved))))) << LocalToUtf8(saved);
+      }
     }
+  }
+
+  // bytes are the whole of a video, a picture or a live photo's moving part of the author.
+  bool IsWholePart(const std::string& bytes) const {
+    for (const FakeWork& w : author.works) {
+      if (bytes.size() == w.videoSize && bytes == FakeVideoBytes(w.awemeId, w.videoSize)) return true;
+      for (size_t k = 0; k < w.pictures.size(); ++k) {
+        if (bytes == FakePictureBytesOf(w, k)) return true;
+        if (w.pictures[k].movingSize > 0 && bytes == FakeMovingPictureBytesOf(w, k)) return true;
+      }
+    }
+    return false;
   }
 
   // Clicks with a link that turns out to name no work: the message box, then the button
@@ -206,7 +246,7 @@ class ServiceFaultRow : public FaultMatrix, public ::testing::WithParamInterface
 
 TEST_P(ServiceFaultRow, ToolKeepsRunningAndLosesNothing) {
   const FaultRow& row = GetParam();
-  if (row.shape) row.shape(author);
+  if (row.shape) row.shape(author, service);
   for (const FakeFaultRule& rule : row.faults) service.Fail(rule);
   if (row.eachVideoOnce) {
     for (const FakeWork& w : author.works) service.Fail(Rule(FakeRoute::Video, *row.eachVideoOnce, 1, w.awemeId));
@@ -286,7 +326,42 @@ INSTANTIATE_TEST_SUITE_P(
         // Play addresses that would split a record line or a request.
         FaultRow{"PlayUrlCrLf", {}, PlayUrlTail("\r\nX-Injected: 1"), 6, -1},
         FaultRow{"PlayUrlSpaces", {}, PlayUrlTail("&a=b c d"), 6, -1},
-        FaultRow{"PlayUrlOnlyCrLf", {}, [](FakeAuthor& a) { a.works[3].playUrlTail = "\r\n\r\n"; }, 6, -1}),
+        FaultRow{"PlayUrlOnlyCrLf", {}, [](FakeAuthor& a, const FakeDouyinService&) { a.works[3].playUrlTail = "\r\n\r\n"; }, 6, -1},
+        // Image posts whose `images` is no post: the work is saved as a video.
+        FaultRow{"ImagesNull", {}, Images("null")},
+        FaultRow{"ImagesEmpty", {}, Images("[]")},
+        FaultRow{"ImagesAnObject", {}, Images("{\"url_list\":[\"https://127.0.0.1:1/p.jpeg\"]}")},
+        FaultRow{"ImagesAText", {}, Images("\"[{}]\"")},
+        // Pictures no address can be asked for, or more than are read: the post is "假".
+        FaultRow{"ImageEntriesWithoutUrlList", {},
+                 Images("[{\"width\":1},{\"url_list\":null},{\"url_list\":\"https://127.0.0.1:1/p.jpeg\"},7]"),
+                 6, 1},
+        FaultRow{"ImagesHundreds", {}, Images([](const std::vector<std::string>& urls) {
+                   const std::string one = OnePicture(urls);
+                   return "[" + Repeat(one.substr(1, one.size() - 2) + ",", 299) + one.substr(1);
+                 }), 6, 1},
+        // Picture addresses that would split a request: never asked; the next one is.
+        FaultRow{"PictureUrlCrLf", {}, Images([](const std::vector<std::string>& urls) {
+                   return OnePicture({urls[0] + "\r\nX-Injected: 1", urls[1]});
+                 })},
+        FaultRow{"PictureUrlSpaces", {}, Images([](const std::vector<std::string>& urls) {
+                   return OnePicture({urls[0] + " " + urls[1], urls[1]});
+                 })},
+        FaultRow{"PictureUrlOnlyCrLf", {}, Images([](const std::vector<std::string>& urls) {
+                   return OnePicture({urls[0] + "\r\n"});
+                 }), 6, 1},
+        // Pictures failing: a few transfers give way to the next address; pictures that never
+        // come, or answers that are no picture, leave both posts "假" and no file of theirs.
+        FaultRow{"PictureCutMidBodyThrice", {Rule(FakeRoute::Picture, FakeFault::CutMidBody, 3)}},
+        FaultRow{"PictureStallOnce", {Rule(FakeRoute::Picture, FakeFault::Stall, 1)}},
+        FaultRow{"PictureErrorStatusAlways", {Rule(FakeRoute::Picture, FakeFault::ErrorStatus)}, {}, 6, 2},
+        FaultRow{"PictureEmptyBodyAlways", {Rule(FakeRoute::Picture, FakeFault::EmptyBody)}, {}, 6, 2},
+        FaultRow{"PictureHtmlWithStatus200Always", {Rule(FakeRoute::Picture, FakeFault::ErrorStatus, -1, "", 200)},
+                 {}, 6, 2},
+        // A live photo's moving part that never comes.
+        FaultRow{"MovingPartRefusedAlways",
+                 {Rule(FakeRoute::Video, FakeFault::ErrorStatus, -1, FakeMovingPictureKey(MatrixAuthor().works[1].awemeId, 1), 403)},
+                 {}, 6, 1}),
     [](const ::testing::TestParamInfo<FaultRow>& info) { return info.param.name; });
 
 TEST_F(FaultMatrix, SaveFolderVanishesMidCollection) {
@@ -363,7 +438,11 @@ TEST_F(FaultMatrix, FullDisk) {
   const fs::path copy = scratch.Path() / "copied";
   fs::create_directories(mount);
   fs::create_directories(copy);
-  for (FakeWork& w : author.works) w.videoSize = 600000;  // six of them need 3.6 MB
+  // Six videos of 600 KB need 3.6 MB; no pictures, so every whole file is a row's video.
+  for (FakeWork& w : author.works) {
+    w.videoSize = 600000;
+    w.pictures.clear();
+  }
   service.AddAuthor(author);
   WriteFileBytes(scratch.Path() / "service.pem", service.CertificatePem());
   // The database lies on the full disk too, with the save folder inside the mount.
