@@ -1,9 +1,10 @@
 // Sudden ends: the tool, in a child process, collects from the fake service (which lives in
 // this process and so outlives every kill) and is killed with SIGKILL at random moments, again
 // and again on one database and save folder; each kill is followed by a new start and a whole
-// collection. No moment may show a cut video, no record may vanish, be torn or be written
-// over, and every finished collection leaves every recorded work of its author with its
-// complete video, also those whose download the kill cut short.
+// collection. No moment may show a cut video or picture, no record may vanish, be torn or
+// be written over, and every finished collection leaves every recorded work of its author
+// with its complete video, and an image post with every picture and live photo, also those
+// whose download the kill cut short.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -94,9 +95,10 @@ class CrashSafetyTest : public ::testing::Test {
   Text Database() const { return CollectionDatabase::PathIn(Utf8ToLocal(ProgramFolder().string())); }
 
   // count new works of one of three authors, in turn by trial (from 1), with titles that tell all works apart
-  // and videos of mixed sizes (some large enough to be cut by a kill mid-transfer). Each
-  // author comes back every third trial with new works: its later runs number them after
-  // the records of the earlier ones.
+  // and videos of mixed sizes (some large enough to be cut by a kill mid-transfer); every
+  // third work is an image post of three pictures, the second a live photo. Each author
+  // comes back every third trial with new works: its later runs number them after the
+  // records of the earlier ones.
   void PublishWorks(int trial, int count) {
     const size_t index = static_cast<size_t>(trial - 1) % 3;
     if (index == authors.size()) {
@@ -116,6 +118,7 @@ class CrashSafetyTest : public ::testing::Test {
       w.desc = "第" + std::to_string(published) + "个作品 #日常";
       w.createTime = 1800000000 + published * 60;
       w.videoSize = published % 4 == 0 ? 3000000 : 20000 + (published * 7919) % 400000;
+      if (published % 3 == 1) MakeFakeImagePost(w, 3, 1, 30000 + (published * 104729) % 200000);
       batch.insert(batch.begin(), w);  // newest first
       works[w.awemeId] = w;
       byShownTitle[FakeTitleAsShown(w.desc)] = w.awemeId;
@@ -137,9 +140,39 @@ class CrashSafetyTest : public ::testing::Test {
                   (scratch.Path() / "service.pem").string(), link});
   }
 
+  // What the file name (in an author folder) holds when whole, into bytes when given: a
+  // work's video, or a post's picture or moving part. False for a name that is none of these.
+  bool ExpectedBytes(const std::string& name, std::string* bytes) {
+    const size_t sep = name.find("、");
+    const size_t dot = name.rfind('.');
+    if (sep == std::string::npos || dot == std::string::npos || dot < sep) return false;
+    const std::string extension = name.substr(dot + 1);
+    std::string title = name.substr(sep + 3, dot - sep - 3);
+    if (extension == "mp4" && byShownTitle.count(title)) {
+      const FakeWork& w = works[byShownTitle[title]];
+      if (bytes) *bytes = FakeVideoBytes(w.awemeId, w.videoSize);
+      return true;
+    }
+    const size_t tail = title.rfind('_');
+    if (tail == std::string::npos || tail + 2 != title.size()) return false;
+    const size_t k = static_cast<size_t>(title[tail + 1] - '1');
+    title.resize(tail);
+    if (!byShownTitle.count(title)) return false;
+    const FakeWork& w = works[byShownTitle[title]];
+    if (k >= w.pictures.size()) return false;
+    if (extension == "mp4" && w.pictures[k].movingSize > 0) {
+      if (bytes) *bytes = FakeMovingPictureBytesOf(w, k);
+      return true;
+    }
+    if (extension != FakePictureExtension(w.pictures[k].type)) return false;
+    if (bytes) *bytes = FakePictureBytesOf(w, k);
+    return true;
+  }
+
   // Every video present is empty (what a failed download leaves) or the whole video of its
-  // work; nothing but videos, in-flight temporary files and the author folder is in the save
-  // folder. Counts the temporary files of transfers in flight.
+  // work, every picture and moving part whole; nothing but these, in-flight temporary files
+  // and the author folder is in the save folder. Counts the temporary files of transfers in
+  // flight.
   void CheckVideos(int& inFlight, int* verified = nullptr) {
     inFlight = 0;
     std::error_code error;
@@ -156,12 +189,7 @@ class CrashSafetyTest : public ::testing::Test {
         ++inFlight;
         continue;
       }
-      ASSERT_EQ(path.extension(), ".mp4") << name;
-      const size_t sep = name.find("、");
-      ASSERT_NE(sep, std::string::npos) << name;
-      const std::string title = name.substr(sep + 3, name.size() - sep - 3 - 4);
-      ASSERT_EQ(byShownTitle.count(title), 1u) << name;
-      const FakeWork& w = works[byShownTitle[title]];
+      ASSERT_TRUE(ExpectedBytes(name, nullptr)) << "no file of a work: " << name;
       // A file is read again only when it is another one than the last time (rename gives a
       // new inode); the check stays cheap while the folder fills.
       struct stat st {};
@@ -174,8 +202,10 @@ class CrashSafetyTest : public ::testing::Test {
       }
       const std::string bytes = ReadFileBytes(path);
       if (bytes.empty()) continue;
-      ASSERT_EQ(bytes.size(), w.videoSize) << "a cut video: " << name;
-      ASSERT_TRUE(bytes == FakeVideoBytes(w.awemeId, w.videoSize)) << "a wrong video: " << name;
+      std::string whole;
+      ExpectedBytes(name, &whole);
+      ASSERT_EQ(bytes.size(), whole.size()) << "a cut file: " << name;
+      ASSERT_TRUE(bytes == whole) << "a wrong file: " << name;
       if (verified) ++*verified;
       checked[path.string()] = version;
     }
@@ -217,7 +247,8 @@ class CrashSafetyTest : public ::testing::Test {
   }
 
   // Every record of the author (every author when empty) has its video: the file
-  // "<key>、<title>.mp4" in the author's folder, whole. Counts the videos so checked.
+  // "<key>、<title>.mp4" in the author's folder, whole, and an image post each picture and
+  // moving part. Counts the videos so checked.
   void CheckEveryRecordHasItsVideo(const std::string& nickname, int& videos) {
     for (const auto& [sectionAndKey, value] : records) {
       const size_t slash = sectionAndKey.find('/');
@@ -229,6 +260,17 @@ class CrashSafetyTest : public ::testing::Test {
       ASSERT_TRUE(ReadFileBytes(file) == FakeVideoBytes(w.awemeId, w.videoSize))
           << "no whole video for record " << sectionAndKey << ": " << file;
       ++videos;
+      const std::string stem = sectionAndKey.substr(slash + 1) + "、" + FakeTitleAsShown(w.desc) + "_";
+      for (size_t k = 0; k < w.pictures.size(); ++k) {
+        const std::string part = stem + std::to_string(k + 1);
+        ASSERT_TRUE(ReadFileBytes(SaveFolder() / section / (part + "." + FakePictureExtension(w.pictures[k].type))) ==
+                    FakePictureBytesOf(w, k))
+            << "no whole picture " << k + 1 << " for record " << sectionAndKey;
+        if (w.pictures[k].movingSize > 0) {
+          ASSERT_TRUE(ReadFileBytes(SaveFolder() / section / (part + ".mp4")) == FakeMovingPictureBytesOf(w, k))
+              << "no whole moving part " << k + 1 << " for record " << sectionAndKey;
+        }
+      }
     }
   }
 
@@ -351,8 +393,9 @@ TEST_F(CrashSafetyTest, FiftyKillsInARowLoseNothing) {
   std::printf(
       "[crash safety] trials %d, kills %d (before the verify pass %d, in it %d, with a video "
       "transfer in flight %d), runs that finished before their kill %d, folder checks while "
-      "running %d, rows listed by whole runs %d, records %zu, works published %zu, videos "
-      "verified byte-identical %d, videos a kill left missing and a later run fetched %d, "
+      "running %d, rows listed by whole runs %d, records %zu, works published %zu, files "
+      "(videos, pictures, moving parts) verified byte-identical %d, works a kill left "
+      "without a file and a later run fetched %d, "
       "leftover temporary files %d\n",
       trials, kills, killsListing, killsVerifying, killsMidTransfer, finishedBeforeKill,
       checksWhileRunning, rowsListed, records.size(), works.size(), verified, fetchedAgain,
