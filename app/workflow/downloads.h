@@ -32,6 +32,6 @@ void WaitForDownloadWorkers(const Text& filePath);
 // Body of the VerifyWorker: visits the rows of the collection that started it, each against
 // the file the row keeps, downloads again what is empty or missing, marks each row "真" (a
 // non-empty file is there) or "假" (not, after its own attempt, counted in failedCount, with
-// a tooltip that says why), gives the collect button back and shows the summary of that
+// a tooltip that says why) and ends the collection (EndCollection) with the summary of that
 // collection, followed by why its listing stopped early and how many videos failed.
 void VerifyDownloads(const WorkflowPtr& workflow);

@@ -10,6 +10,7 @@
 
 #include "app/desktop/desktop.h"
 #include "app/platform/resource_download.h"
+#include "app/workflow/collection_batch.h"
 #include "app/workflow/collector_state.h"
 #include "app/workflow/fetch_page_text.h"
 #include "app/workflow/row_downloads.h"
@@ -32,6 +33,8 @@ struct Workflow {
   DownloadSettings download;
   // The videos' addresses and last outcomes of the rows.
   RowDownloads rowDownloads;
+  // The links of the last press of "采集" and what became of each.
+  CollectionBatch batch;
 
   // Notices are shown in the order they were asked for, although each has its own worker.
   std::mutex noticeMutex;
