@@ -66,5 +66,6 @@ class CollectionBatch {
 
 // The notice a batch of several links ends with: the totals, then per author the works
 // collected and the videos that failed, then the skipped links and the failed links, each
-// with its place in the batch and why.
+// with its place in the batch and why. Of each kind the first 50 are named, the others
+// counted.
 Text BatchSummaryNotice(const BatchReport& report);

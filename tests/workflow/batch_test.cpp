@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "app/workflow/collection_batch.h"
 #include "tests/workflow/workflow_fixture.h"
 
 namespace {
@@ -232,6 +233,28 @@ TEST_F(BatchTest, AuthorWhoseListingIsRefusedIsCountedAsCollectedWithNothing) {
   EXPECT_EQ(notices.back(),
             BatchSummary(3, {{"小李", 6, 0}, {"阿强", 0, 0, true}, {"小雨", 4, 0}}));
   EXPECT_EQ(ButtonGivenBack(), 1);
+}
+
+TEST(BatchSummaryTest, LongListsNameTheFirstFiftyOfEachKindAndCountTheRest) {
+  BatchReport report;
+  report.links = 200;
+  for (int i = 0; i < 120; ++i) {
+    report.failedLinks.push_back({i, "https://v.douyin.com/c" + std::to_string(i) + "/",
+                                  Utf8ToLocal("连接不上抖音服务")});
+  }
+  for (int i = 120; i < 180; ++i) report.skippedLinks.push_back({i, Utf8ToLocal("小李")});
+  for (int i = 180; i < 200; ++i) report.authors.push_back({i, Utf8ToLocal("小李"), 2, 1, false});
+  const std::string text = LocalToUtf8(BatchSummaryNotice(report));
+  EXPECT_EQ(text.substr(0, text.find('\n')),
+            "批量采集已完毕：共200个链接，采集了20个作者，累计采集作品40，其中成功下载20个，下载失败20个。");
+  EXPECT_NE(text.find("\n第50个链接 https://v.douyin.com/c49/ 采集失败：连接不上抖音服务。\n"),
+            std::string::npos);
+  EXPECT_EQ(text.find("第51个链接 "), std::string::npos);
+  EXPECT_NE(text.find("\n第170个链接的作者「小李」本次已采集，已跳过。\n……另有10个链接的作者本次已采集，已跳过。\n"),
+            std::string::npos);
+  EXPECT_EQ(text.find("第171个链接"), std::string::npos);
+  EXPECT_EQ(text.substr(text.rfind('\n') + 1), "……另有70个链接采集失败。");
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 20 + 51 + 51) << "a line each after the totals";
 }
 
 }  // namespace
