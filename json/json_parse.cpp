@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "fields/local_utf8.h"
+#include "json/padded_stream.h"
 
 namespace jsontree {
 
@@ -325,7 +326,7 @@ bool ReadInto(Arena& arena, char* text, const std::vector<PatchedNumber>& patche
               rapidjson::ParseResult& result) {
   TreeBuilder builder(arena, text, patched);
   rapidjson::Reader reader;
-  rapidjson::InsituStringStream stream(text);
+  PaddedStream stream(text);
   result = reader.Parse<kReadFlags>(stream, builder);
   if (result.IsError()) return false;
   out = builder.root;
