@@ -2,10 +2,11 @@
 // pacing (200 ms after each new work) and time-outs.
 //
 //   build/bench/bench_collection --benchmark_filter=HundredWorksOfOneMegabyte
+//   build/bench/bench_collection --benchmark_filter=ThousandWorksOfOneMegabyte
 //   build/bench/bench_collection --benchmark_filter=FiftyWorksOfFiftyMegabytes
 //
-// Run each on its own: peak_rss_mb is the high-water mark of the whole process, the fake
-// service's share included.
+// Run each on its own (scripts/bench --all does): peak_rss_mb is the high-water mark of
+// the whole process, the fake service's share included.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -79,6 +80,11 @@ void Collection(benchmark::State& bench, int works, size_t videoBytes, int pause
 }
 
 void HundredWorksOfOneMegabyte(benchmark::State& bench) { Collection(bench, 100, 1 << 20); }
+void ThousandWorksOfOneMegabyte(benchmark::State& bench) { Collection(bench, 1000, 1 << 20); }
+void ThousandNoPause(benchmark::State& bench) { Collection(bench, 1000, 1 << 20, 0); }
+BENCHMARK(ThousandNoPause)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+void HundredNoPause(benchmark::State& bench) { Collection(bench, 100, 1 << 20, 0); }
+BENCHMARK(HundredNoPause)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 void FiftyWorksOfFiftyMegabytes(benchmark::State& bench) { Collection(bench, 50, 50u << 20); }
 // The same hundred works without the pauses: the work of a collection beyond its pacing.
 void HundredWorksWithoutPauses(benchmark::State& bench) { Collection(bench, 100, 1 << 20, 0); }
@@ -87,6 +93,7 @@ BENCHMARK(HundredWorksOfOneMegabyte)
     ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(HundredWorksWithoutPauses)
     ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(ThousandWorksOfOneMegabyte)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(FiftyWorksOfFiftyMegabytes)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
