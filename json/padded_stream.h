@@ -30,12 +30,15 @@ inline uint64_t RunEnds(uint64_t word) {
          BytesBelow(word, 0x20);
 }
 
-inline int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+// The value of each hex digit, by its character; -1 for a character that is none.
+constexpr auto kHexDigits = [] {
+  std::array<int8_t, 256> table{};
+  table.fill(-1);
+  for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<int8_t>(c - '0');
+  for (int c = 'a'; c <= 'f'; ++c) table[c] = static_cast<int8_t>(c - 'a' + 10);
+  for (int c = 'A'; c <= 'F'; ++c) table[c] = static_cast<int8_t>(c - 'A' + 10);
+  return table;
+}();
 
 // What the two-character escapes stand for, by the character after the backslash; 0 for
 // a character that opens none.
@@ -58,10 +61,11 @@ inline int AsciiEscape(const char* p, int& length) {
   if (p[1] == 'u') {
     // The padding ends the text with NULs, which are no hex digits: this never reads past.
     if (p[2] != '0' || p[3] != '0') return -1;
-    const int high = HexValue(p[4]);
-    const int low = high >= 0 && high < 8 ? HexValue(p[5]) : -1;
+    // Negative when either is no hex digit.
+    const int value = kHexDigits[static_cast<unsigned char>(p[4])] * 16 |
+                      kHexDigits[static_cast<unsigned char>(p[5])];
     length = 6;
-    return low < 0 ? -1 : high << 4 | low;
+    return value >= 0 && value < 0x80 ? value : -1;
   }
   length = 2;
   const char c = kTwoCharacterEscapes[static_cast<unsigned char>(p[1])];
