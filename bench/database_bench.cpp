@@ -1,5 +1,6 @@
 // The collection database at the size of a long-used install: 100,000 records over 100
-// authors. Measures the start-up fill of SeenSet and one work-record write.
+// authors. Measures the start-up fill of SeenSet, one work-record write and what a
+// collection reads of its author's archive.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/store/author_archive.h"
 #include "app/store/collection_database.h"
 #include "app/platform/file_system.h"
 #include "fields/local_utf8.h"
@@ -74,16 +76,37 @@ BENCHMARK(BM_StartupFillOfSeenSet)->Unit(benchmark::kMillisecond)->Repetitions(5
 // that section, so the whole file is read, spliced and replaced.
 void BM_OneWorkRecordWrite(benchmark::State& state) {
   CollectionDatabase db(CollectionDatabase::PathIn(DatabaseDir()));
-  long long n = kAuthors * kRecordsPerAuthor;
-  int row = kRecordsPerAuthor;
+  // Every repetition adds new works: a record is never written over.
+  static long long n = kAuthors * kRecordsPerAuthor;
+  static long long number = kRecordsPerAuthor;
   for (auto _ : state) {
-    if (!db.WriteWorkRecord(AuthorName(kAuthors / 2), row++, WorkId(n), PlayUrl(n))) {
+    if (!db.AddWorkRecord(AuthorName(kAuthors / 2), ++number, WorkId(n), PlayUrl(n))) {
       state.SkipWithError("write failed");
     }
     ++n;
   }
 }
 BENCHMARK(BM_OneWorkRecordWrite)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
+// What a collection reads of its author's archive when it starts: the author's records in
+// the whole file and the author's folder of videos, ten of them missing.
+void BM_AuthorArchiveAtCollection(benchmark::State& state) {
+  CollectionDatabase db(CollectionDatabase::PathIn(DatabaseDir()));
+  const std::filesystem::path folder = std::filesystem::path(DatabaseDir()) / "videos" / "作者0";
+  std::filesystem::create_directories(folder);
+  for (int key = 11; key <= kRecordsPerAuthor; ++key) {
+    const Text name = std::to_string(key) + Utf8ToLocal("、作品标题 #日常 ") + std::to_string(key) + ".mp4";
+    if (!WriteWholeFile(Utf8ToLocal(folder.string()) + "/" + name, std::string_view("v"))) std::abort();
+  }
+  for (auto _ : state) {
+    const AuthorArchive archive = ReadAuthorArchive(db, AuthorName(0), Utf8ToLocal(folder.string()));
+    if (archive.owed.size() != 10 || archive.highestKey != kRecordsPerAuthor) {
+      state.SkipWithError("wrong archive");
+    }
+    benchmark::DoNotOptimize(archive);
+  }
+}
+BENCHMARK(BM_AuthorArchiveAtCollection)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 }  // namespace
 

@@ -279,6 +279,49 @@ std::optional<Hop> NextHop(CURL* handle, const Hop& hop, const Text& head,
   return following;
 }
 
+// Whether the transfer got as far as a connection (TLS included) that could carry the request.
+bool Connected(CURL* handle, bool secure) {
+  curl_off_t micros = 0;
+  curl_easy_getinfo(handle, secure ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &micros);
+  return micros > 0;
+}
+
+HttpEnd EndOf(CURLcode result, bool headReceived, bool connected) {
+  switch (result) {
+    case CURLE_OK:
+      return headReceived ? HttpEnd::Answered : HttpEnd::ClosedWithoutAnswer;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+      return HttpEnd::Unreachable;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+      return HttpEnd::Untrusted;
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_ABORTED_BY_CALLBACK:  // the stall guard
+      return headReceived || connected ? HttpEnd::TimedOut : HttpEnd::Unreachable;
+    case CURLE_GOT_NOTHING:
+      return HttpEnd::ClosedWithoutAnswer;
+    default:
+      if (headReceived) return HttpEnd::CutShort;
+      return connected ? HttpEnd::ClosedWithoutAnswer : HttpEnd::Unreachable;
+  }
+}
+
+void ApplyPeerVerification(CURL* handle, const RequestPlan& plan, curl_blob& authorities) {
+  if (!plan.verifyPeer) return;
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (plan.trustedCertificatePem.empty()) return;
+  authorities.data = const_cast<char*>(plan.trustedCertificatePem.data());
+  authorities.len = plan.trustedCertificatePem.size();
+  authorities.flags = CURL_BLOB_COPY;
+  curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &authorities);
+}
+
 }  // namespace
 
 std::optional<RawAnswer> CarryOutRequest(const RequestPlan& plan) {
@@ -310,6 +353,8 @@ std::optional<RawAnswer> CarryOutRequest(const RequestPlan& plan) {
     handle.Reset();
     StallGuard stallGuard;
     ApplyCommonCurlOptions(curl, plan.UsesCookieStore(), stallGuard);
+    curl_blob authorities{};
+    ApplyPeerVerification(curl, plan, authorities);
     HopReceiver received;
     received.handle = curl;
     curl_easy_setopt(curl, CURLOPT_URL, hop.url.c_str());
@@ -332,6 +377,8 @@ std::optional<RawAnswer> CarryOutRequest(const RequestPlan& plan) {
     answer.headReceived = received.headDone;
     answer.head = received.headDone ? std::move(received.head) : Text();
     answer.body = received.headDone ? std::move(received.body) : Bytes();
+    answer.status = received.headDone ? StatusOf(answer.head) : 0;
+    answer.end = EndOf(result, answer.headReceived, Connected(curl, hop.secure));
     if (result != CURLE_OK || !answer.headReceived || !plan.FollowsRedirects() ||
         redirects >= kMaxRedirects) {
       break;

@@ -8,7 +8,21 @@
 #include "common/text_types.h"
 #include "http/request_plan.h"
 
+// How a request ended: with an answer, or why without one.
+enum class HttpEnd {
+  Answered,             // a whole answer came (its status may still be an error)
+  NotSent,              // nothing could be sent: the URL gives no usable host or port
+  Unreachable,          // no connection: the name does not resolve, connecting failed or timed out
+  Untrusted,            // a verified request met a certificate that does not verify; nothing was sent
+  ClosedWithoutAnswer,  // connected and sent, then the connection closed before any answer
+  TimedOut,             // the answer stopped moving for the stall time
+  CutShort,             // the connection broke in the middle of the answer
+};
+
 struct RawAnswer {
+  HttpEnd end = HttpEnd::NotSent;
+  // The final answer's status; 0 without a head.
+  int status = 0;
   // False when no complete answer head arrived (no connection, refused, TLS failure,
   // time-out before the head); the body is then empty.
   bool headReceived = false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/text_types.h"
@@ -33,6 +34,10 @@ struct RequestPlan {
   Text path;
   uint32_t requestFlags = 0;
   uint32_t securityFlags = kSecurityFlagsAcceptAll;
+  // Every certificate is accepted unless the caller asks for verification: a request that
+  // carries a credential must not hand it to a forged server.
+  bool verifyPeer = false;
+  std::string trustedCertificatePem;  // verified against these (PEM); empty: the system's
   Text proxy;          // the address as given; empty for a direct connection
   bool socksProxy = false;
   Text proxyText;      // the proxy list form: "SOCKS=a", "http=a" or "a"

@@ -108,7 +108,8 @@ bool PathExists(const Text& path) {
 std::int64_t FileSize(const Text& path) {
   if (path.empty()) return -1;
   struct stat st {};
-  if (::stat(NativePath(path).c_str(), &st) != 0) return -1;
+  // A folder is no file: its size says nothing of a video.
+  if (::stat(NativePath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
   return static_cast<std::int64_t>(st.st_size);
 }
 
@@ -120,6 +121,27 @@ bool DeleteFile(const Text& path) {
 bool CreateFolder(const Text& path) {
   if (path.empty()) return false;
   return ::mkdir(NativePath(path).c_str(), 0777) == 0;
+}
+
+bool ListFolder(const Text& folder, std::vector<FolderEntry>& entries) {
+  entries.clear();
+  if (folder.empty()) return false;
+  DIR* dir = ::opendir(NativePath(folder).c_str());
+  if (!dir) return false;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string_view name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    FolderEntry item;
+    item.name = Utf8ToLocal(name);
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) {
+      item.isFile = true;
+      item.size = static_cast<std::int64_t>(st.st_size);
+    }
+    entries.push_back(std::move(item));
+  }
+  ::closedir(dir);
+  return true;
 }
 
 void RemoveWriteLeftovers(const Text& path) {

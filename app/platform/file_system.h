@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/text_types.h"
 
@@ -15,7 +16,7 @@ Text ProgramDirectory();
 // True when a file or folder exists at path.
 bool PathExists(const Text& path);
 
-// Size in bytes of the file at path; -1 when nothing is there.
+// Size in bytes of the file at path; -1 when no file is there (nothing, or a folder).
 std::int64_t FileSize(const Text& path);
 
 // Removes the file at path.
@@ -23,6 +24,17 @@ bool DeleteFile(const Text& path);
 
 // Creates one folder level; its parent must exist.
 bool CreateFolder(const Text& path);
+
+// One entry of a folder: its name (GBK), whether it is a file (a symbolic link counts as
+// what it points to) and the file's size.
+struct FolderEntry {
+  Text name;
+  bool isFile = false;
+  std::int64_t size = 0;
+};
+
+// The entries of folder, without "." and ".."; false when the folder cannot be read.
+bool ListFolder(const Text& folder, std::vector<FolderEntry>& entries);
 
 // Creates the file or replaces its content with all of bytes, atomically: the bytes go to a
 // temporary file in the same folder that is renamed over path when complete, so an end of

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <memory>
 #include <mutex>
 #include <semaphore>
 #include <string_view>
@@ -27,6 +29,7 @@ std::counting_semaphore<kConcurrentDownloads> transferSlots(kConcurrentDownloads
 struct Sink {
   int fd = -1;
   bool failed = false;
+  int error = 0;  // errno of the failed write
 };
 
 size_t WriteToFile(char* data, size_t size, size_t count, void* userdata) {
@@ -38,6 +41,7 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* userdata) {
     if (n < 0) {
       if (errno == EINTR) continue;
       sink.failed = true;
+      sink.error = errno;
       return 0;  // makes curl stop the transfer
     }
     done += static_cast<size_t>(n);
@@ -66,13 +70,65 @@ int RelayProgress(void* userdata, curl_off_t total, curl_off_t now, curl_off_t, 
   return 0;
 }
 
-// Runs the transfer into fd; true when it completed with a 2xx status.
-bool Transfer(const std::string& url, int fd, const DownloadSettings& settings,
-              const TransferProgress& progress) {
+struct SlistFree {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistFree>;
+
+// The caller's header lines for libcurl; a line holding CR, LF or NUL would split or cut a
+// header on the wire and is left out.
+Slist HeaderList(const std::vector<Text>& lines) {
+  Slist list;
+  for (const Text& line : lines) {
+    if (line.find_first_of(std::string_view("\r\n\0", 3)) != Text::npos) continue;
+    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    if (grown == nullptr) continue;
+    list.release();
+    list.reset(grown);
+  }
+  return list;
+}
+
+DownloadFailure WriteFailureOf(int error) {
+  return error == ENOSPC || error == EDQUOT ? DownloadFailure::DiskFull
+                                            : DownloadFailure::WriteFailed;
+}
+
+// What one finished transfer amounts to. An error page is not a video, a body shorter
+// than announced is not a whole one, and no body at all is what a refusing server sends.
+MirrorAttempt AttemptOf(CURLcode code, const Sink& sink, long status, curl_off_t announced,
+                        curl_off_t received, bool connected) {
+  if (sink.failed) return {WriteFailureOf(sink.error), status};
+  if (code == CURLE_OK) {
+    if (status < 200 || status >= 300) return {DownloadFailure::HttpStatus, status};
+    if (received <= 0) return {DownloadFailure::Refused, status};
+    if (announced >= 0 && announced != received) return {DownloadFailure::CutShort, status};
+    return {DownloadFailure::None, status};
+  }
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return {status != 0 || connected ? DownloadFailure::Stalled : DownloadFailure::Unreachable,
+              status};
+    case CURLE_GOT_NOTHING:
+      return {DownloadFailure::Refused, status};
+    case CURLE_PARTIAL_FILE:
+      return {DownloadFailure::CutShort, status};
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+      return {status != 0 ? DownloadFailure::CutShort : DownloadFailure::Refused, status};
+    default:
+      return {status != 0 ? DownloadFailure::CutShort : DownloadFailure::Unreachable, status};
+  }
+}
+
+// Runs one transfer of url into fd.
+MirrorAttempt Transfer(const std::string& url, curl_slist* headers, int fd,
+                       const DownloadSettings& settings, const TransferProgress& progress) {
+  if (url.empty()) return {DownloadFailure::Unreachable};
   // A handle from the process-wide pool: libcurl is set up once for every transfer, and
   // a series of videos from one host reuses its connections.
   CurlHandle handle(false);
-  if (!handle) return false;
+  if (!handle) return {DownloadFailure::Unreachable};
   CURL* curl = handle.get();
   Sink sink{fd};
   curl_blob ca{};
@@ -90,6 +146,7 @@ bool Transfer(const std::string& url, int fd, const DownloadSettings& settings,
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings.stallTimeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  if (headers != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   if (progress) {
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, RelayProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &relay);
@@ -106,12 +163,42 @@ bool Transfer(const std::string& url, int fd, const DownloadSettings& settings,
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_off_t announced = -1;
   curl_off_t received = 0;
+  curl_off_t connectedAt = 0;
   curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
   curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
-  // An error page is not a video, a body shorter than announced is not a whole one, and
-  // no body at all is what a failed download leaves anyway.
-  return code == CURLE_OK && !sink.failed && status >= 200 && status < 300 &&
-         (announced < 0 || announced == received) && received > 0;
+  curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectedAt);
+  return AttemptOf(code, sink, status, announced, received, connectedAt > 0);
+}
+
+// Asks each address in turn until one gives the whole video into fd, starting the file
+// afresh for each.
+void TryMirrors(const std::vector<Text>& mirrors, curl_slist* headers, int fd,
+                const DownloadSettings& settings, const TransferProgress& progress,
+                DownloadOutcome& outcome) {
+  for (size_t i = 0; i < mirrors.size(); ++i) {
+    if (i > 0 && (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)) {
+      outcome.attempts[i] = {WriteFailureOf(errno)};
+      return;
+    }
+    outcome.attempts[i] = Transfer(mirrors[i], headers, fd, settings, progress);
+    const DownloadFailure failure = outcome.attempts[i].failure;
+    if (failure == DownloadFailure::None) {
+      outcome.ok = true;
+      outcome.mirror = static_cast<int>(i);
+      return;
+    }
+    // The disk, not the address, failed: no other address would fare better.
+    if (failure == DownloadFailure::DiskFull || failure == DownloadFailure::WriteFailed) return;
+  }
+}
+
+// A name that cannot be the last part of a path on disk: the download would fetch the
+// whole video only to fail at the rename.
+bool UnsafeFileName(const std::string& native) {
+  const size_t slash = native.rfind('/');
+  const std::string_view name =
+      slash == std::string::npos ? std::string_view(native) : std::string_view(native).substr(slash + 1);
+  return name.empty() || name == "." || name == ".." || name.size() > NAME_MAX;
 }
 
 // Temporary files are named after the downloading process, so that leftovers of a process
@@ -126,35 +213,60 @@ std::string FolderOf(const std::string& native) {
 
 }  // namespace
 
-bool DownloadToFile(const Text& url, const Text& path, const DownloadSettings& settings,
-                    const TransferProgress& progress) {
-  if (path.empty()) return false;
+DownloadOutcome DownloadToFile(const std::vector<Text>& mirrors,
+                               const std::vector<Text>& headerLines, const Text& path,
+                               const DownloadSettings& settings,
+                               const TransferProgress& progress) {
+  DownloadOutcome outcome;
+  outcome.attempts.resize(mirrors.size());
   const std::string native = LocalToUtf8(path);
+  if (path.empty() || UnsafeFileName(native)) {
+    outcome.file = DownloadFailure::UnsafeName;
+    return outcome;
+  }
   {
     std::lock_guard lock(writingMutex);
-    if (!writing.insert(native).second) return false;
+    if (!writing.insert(native).second) {
+      outcome.file = DownloadFailure::Busy;
+      return outcome;
+    }
   }
   std::string temp = FolderOf(native) + "/" + std::string(kTempPrefix) +
                      std::to_string(::getpid()) + "-XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  bool ok = false;
-  if (fd >= 0) {
+  if (fd < 0) {
+    outcome.file = WriteFailureOf(errno);
+  } else {
     ::fchmod(fd, 0644);
+    const Slist headers = HeaderList(headerLines);
     transferSlots.acquire();
-    ok = !url.empty() && Transfer(url, fd, settings, progress);
+    TryMirrors(mirrors, headers.get(), fd, settings, progress, outcome);
     transferSlots.release();
-    ok = (::close(fd) == 0) && ok;
-    if (ok) ok = ::rename(temp.c_str(), native.c_str()) == 0;
+    const int closeError = ::close(fd) == 0 ? 0 : errno;
+    bool ok = outcome.ok && closeError == 0;
+    const int renameError = ok && ::rename(temp.c_str(), native.c_str()) != 0 ? errno : 0;
+    ok = ok && renameError == 0;
     if (!ok) {
       ::unlink(temp.c_str());
       // What a failed download leaves: an empty file, never a part of a video.
       int empty = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
       if (empty >= 0) ::close(empty);
     }
+    if (outcome.ok && !ok) {
+      // The whole video arrived but could not be kept.
+      outcome.attempts[outcome.mirror].failure = WriteFailureOf(closeError ? closeError : renameError);
+      outcome.ok = false;
+      outcome.mirror = -1;
+    }
   }
   std::lock_guard lock(writingMutex);
   writing.erase(native);
-  return ok;
+  return outcome;
+}
+
+bool DownloadToFile(const Text& url, const Text& path, const DownloadSettings& settings,
+                    const TransferProgress& progress) {
+  return DownloadToFile(std::vector<Text>{url}, {}, path, settings, progress).ok;
 }
 
 void RemoveDownloadLeftovers(const Text& folder) {

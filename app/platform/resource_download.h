@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/text_types.h"
 
@@ -34,6 +35,47 @@ inline constexpr int kProgressIntervalMilliseconds = 250;
 // changes nothing of what is fetched or written.
 bool DownloadToFile(const Text& url, const Text& path, const DownloadSettings& settings = {},
                     const TransferProgress& progress = {});
+
+// Why one address of a video gave no video.
+enum class DownloadFailure {
+  None,         // it gave the whole video
+  NotTried,     // an earlier address gave the video, or the download ended before this one
+  HttpStatus,   // an answer with an error status (see MirrorAttempt::status), e.g. the CDN's 403
+  Refused,      // an answer without a body, or the connection closed without an answer
+  Unreachable,  // no connection: no address, a name that does not resolve, refused, not verified
+  Stalled,      // no byte moved for the stall time
+  CutShort,     // the body ended before its announced length, or the connection broke
+  DiskFull,     // the disk (or the user's quota) is full
+  WriteFailed,  // the file could not be created or written for another reason
+  UnsafeName,   // the file's name cannot be a name on disk (empty, "." or "..", too long)
+  Busy,         // another download to the same file is running in this process
+};
+
+struct MirrorAttempt {
+  DownloadFailure failure = DownloadFailure::NotTried;
+  long status = 0;  // the HTTP status of the last answer, 0 without one
+};
+
+struct DownloadOutcome {
+  bool ok = false;
+  int mirror = -1;  // the address that gave the video
+  // A failure of the file itself, before any address was asked (UnsafeName, WriteFailed,
+  // Busy); None otherwise.
+  DownloadFailure file = DownloadFailure::None;
+  std::vector<MirrorAttempt> attempts;  // one per address, in their order
+};
+
+// Downloads a video that several addresses (mirrors) offer into the file at path: each
+// address in order, the first first, until one yields the whole video. Each attempt sends
+// headerLines ("Name: value"; a line holding CR, LF or NUL is left out). The promises of the
+// single-address form hold for the series as a whole: the file appears only whole, a failure
+// of every address leaves an empty file, nothing half-written is left under the video's
+// name. A failed write (a full disk) ends the series at once: no other address would fare
+// better. The attempts tell, per address, why it gave no video.
+DownloadOutcome DownloadToFile(const std::vector<Text>& mirrors,
+                               const std::vector<Text>& headerLines, const Text& path,
+                               const DownloadSettings& settings = {},
+                               const TransferProgress& progress = {});
 
 // Removes from folder the temporary files of downloads whose process ended mid-transfer
 // (closing the window ends the process at once); those of running processes stay.

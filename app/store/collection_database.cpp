@@ -6,6 +6,13 @@
 #include "app/store/profile_file.h"
 #include "app/store/seen_set.h"
 
+namespace {
+
+// A record's value is the work id, a space and the play URL.
+std::string_view WorkIdOf(std::string_view value) { return value.substr(0, value.find(' ')); }
+
+}  // namespace
+
 CollectionDatabase::CollectionDatabase(Text path) : path_(std::move(path)) {}
 
 Text CollectionDatabase::PathIn(std::string_view programDirectory) {
@@ -25,16 +32,23 @@ bool CollectionDatabase::WriteSaveFolder(std::string_view saveFolder) const {
   return WriteProfileValue(path_, kGlobalSection, kSaveFolderKey, saveFolder);
 }
 
-bool CollectionDatabase::WriteWorkRecord(std::string_view nickname, int rowIndex,
-                                         std::string_view workId,
-                                         std::string_view playUrl) const {
+bool CollectionDatabase::AddWorkRecord(std::string_view nickname, std::int64_t number,
+                                       std::string_view workId,
+                                       std::string_view playUrl) const {
   std::string value;
   value.reserve(workId.size() + 1 + playUrl.size());
   value.append(workId);
   value.push_back(' ');
   value.append(playUrl);
-  return WriteProfileValue(path_, nickname, std::to_string(static_cast<long long>(rowIndex) + 1),
-                           value);
+  return AddProfileValue(path_, nickname, std::to_string(number), value);
+}
+
+void CollectionDatabase::ForEachRecordOf(
+    std::string_view nickname,
+    const std::function<void(std::string_view key, std::string_view workId)>& visit) const {
+  ForEachSectionEntry(path_, nickname, [&](std::string_view key, std::string_view value) {
+    visit(key, WorkIdOf(value));
+  });
 }
 
 void CollectionDatabase::FillSeenSet(SeenSet& seen) const {
@@ -43,7 +57,7 @@ void CollectionDatabase::FillSeenSet(SeenSet& seen) const {
     // The global section holds the save folder, not a work. Its name has no ASCII letter,
     // so the case-blind match of the file is plain equality here.
     if (section == kGlobalSection) return;
-    seen.Add(value.substr(0, value.find(' ')));
+    seen.Add(WorkIdOf(value));
   });
 }
 

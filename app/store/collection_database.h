@@ -2,9 +2,11 @@
 // The collection database: the one file kept between runs, beside the program.
 //
 // Section "全局存放" key "位置" holds the save folder; every other section is an author
-// (named by nickname) whose keys "1", "2", ... are row numbers and whose values are
-// work id + " " + play URL.
+// (named by nickname) whose keys "1", "2", ... are the works' numbers and whose values are
+// work id + " " + play URL. A record, once written, is never written over.
 
+#include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -27,9 +29,15 @@ class CollectionDatabase {
   Text ReadSaveFolder() const;
   bool WriteSaveFolder(std::string_view saveFolder) const;
 
-  // Section nickname, key = decimal of rowIndex + 1, value = workId + " " + playUrl.
-  bool WriteWorkRecord(std::string_view nickname, int rowIndex, std::string_view workId,
-                       std::string_view playUrl) const;
+  // Section nickname, key = decimal of number, value = workId + " " + playUrl. A key the
+  // section already holds keeps its record: false then, as when the file cannot be written.
+  bool AddWorkRecord(std::string_view nickname, std::int64_t number, std::string_view workId,
+                     std::string_view playUrl) const;
+
+  // Calls visit(key, workId) for every record of the author's section, in file order.
+  void ForEachRecordOf(
+      std::string_view nickname,
+      const std::function<void(std::string_view key, std::string_view workId)>& visit) const;
 
   // Adds to seen the work id of every record of every author section: the value's text
   // before its first space (the whole value when it has none). "全局存放" adds nothing.

@@ -211,8 +211,13 @@ Text ReadProfileValue(const Text& path, std::string_view section, std::string_vi
   return result;
 }
 
-bool WriteProfileValue(const Text& path, std::string_view section, std::string_view key,
-                       std::string_view value) {
+namespace {
+
+// What a write does to an entry that is already there.
+enum class Existing { Replace, Keep };
+
+bool PutProfileValue(const Text& path, std::string_view section, std::string_view key,
+                     std::string_view value, Existing existing) {
   if (path.empty()) return false;
   std::lock_guard lock(ProfileLock());
   LastWritten& cache = Cache();
@@ -256,6 +261,9 @@ bool WriteProfileValue(const Text& path, std::string_view section, std::string_v
     return true;
   });
 
+  // The text read is dropped from the cache above: a kept entry costs the next write a read.
+  if (keyFound && existing == Existing::Keep) return false;
+
   // The change is spliced into the text in place: the rest of the file is not copied.
   std::string entry;
   if (keyFound) {
@@ -289,6 +297,18 @@ bool WriteProfileValue(const Text& path, std::string_view section, std::string_v
   return true;
 }
 
+}  // namespace
+
+bool WriteProfileValue(const Text& path, std::string_view section, std::string_view key,
+                       std::string_view value) {
+  return PutProfileValue(path, section, key, value, Existing::Replace);
+}
+
+bool AddProfileValue(const Text& path, std::string_view section, std::string_view key,
+                     std::string_view value) {
+  return PutProfileValue(path, section, key, value, Existing::Keep);
+}
+
 std::vector<Text> ListProfileSections(const Text& path) {
   std::vector<Text> names;
   std::string content;
@@ -317,6 +337,24 @@ bool ForEachProfileEntry(
       section = line.name;
     } else if (inSection && line.kind == LineKind::Entry) {
       visit(section, line.name, line.value);
+    }
+    return true;
+  });
+  return true;
+}
+
+bool ForEachSectionEntry(
+    const Text& path, std::string_view section,
+    const std::function<void(std::string_view key, std::string_view value)>& visit) {
+  std::string content;
+  if (!ReadProfile(path, content)) return false;
+  const Text wanted = CleanName(section);
+  bool inSection = false;
+  ScanLines(content, [&](const Line& line) {
+    if (line.kind == LineKind::Section) {
+      inSection = SameName(line.name, wanted);
+    } else if (inSection && line.kind == LineKind::Entry) {
+      visit(line.name, line.value);
     }
     return true;
   });

@@ -28,6 +28,11 @@ Text ReadProfileValue(const Text& path, std::string_view section, std::string_vi
 bool WriteProfileValue(const Text& path, std::string_view section, std::string_view key,
                        std::string_view value);
 
+// Writes key=value into section only when the section holds no key of that name; false
+// when it does (the entry stays as it was) or when the file could not be replaced.
+bool AddProfileValue(const Text& path, std::string_view section, std::string_view key,
+                     std::string_view value);
+
 // Section names in file order, each once (first spelling); empty for a missing file.
 std::vector<Text> ListProfileSections(const Text& path);
 
@@ -37,3 +42,9 @@ bool ForEachProfileEntry(
     const Text& path,
     const std::function<void(std::string_view section, std::string_view key,
                              std::string_view value)>& visit);
+
+// Calls visit(key, value) for every entry of every section that section names (matched as
+// reads and writes match it), in file order. False when the file cannot be read.
+bool ForEachSectionEntry(
+    const Text& path, std::string_view section,
+    const std::function<void(std::string_view key, std::string_view value)>& visit);

@@ -9,6 +9,7 @@
 // workflow that uses it, one worker at a time.
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -53,11 +54,18 @@ struct CollectorState {
   LockedText nickname;
   LockedText playUrl;
   LockedText workTitle;
+  // The current collection's rows start at firstRow; listedCount counts them and
+  // failedCount those whose video is missing after the verify pass. Both start again at 0
+  // with each collection, so the summary tells of that collection alone.
+  std::atomic<int> firstRow{0};
   std::atomic<int> listedCount{0};
   std::atomic<int> lastRow{0};
   std::atomic<int> currentRow{0};
   LockedText currentFilePath;
   std::atomic<int> failedCount{0};
+  // The highest record key of the author's section: read when the listing starts, raised
+  // by each record it writes. A new work's number goes above it.
+  std::atomic<std::int64_t> highestKey{0};
 };
 
 // Creates the one process-wide CollectorState (empty SeenSet) for programDirectory; runs

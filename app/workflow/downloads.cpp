@@ -7,7 +7,6 @@
 #include "app/desktop/download_progress.h"
 #include "app/platform/file_system.h"
 #include "app/workflow/notices.h"
-#include "app/workflow/video_file_path.h"
 #include "app/platform/worker_threads.h"
 #include "app/workflow/workflow_texts.h"
 
@@ -56,14 +55,13 @@ void VerifyDownloads(const WorkflowPtr& workflow) {
   Desktop& desktop = *workflow->desktop;
   ShowNotice(workflow, VerifyStartNotice(), false);
 
-  // No row was ever appended: there is nothing to visit (lastRow is 0 without a row 0).
-  const int rows = desktop.RowCount() > 0 ? state.lastRow.load() + 1 : 0;
-  for (int r = 0; r < rows; ++r) {
+  // This collection's rows only, each against the file it was saved to: rows of earlier
+  // collections belong to their own authors' folders and stay as they are.
+  const int rows = desktop.RowCount();
+  for (int r = state.firstRow; r < rows; ++r) {
     state.currentRow = r;
     const Text number = desktop.CellText(r, 0);
-    const Text title = desktop.CellText(r, 1);
-    // Every row's path lies in the folder of the current collection's author.
-    const Text path = VideoFilePath(state.saveFolder.Get(), state.nickname.Get(), number, title);
+    const Text path = desktop.RowFile(r);
     state.currentFilePath.Set(path);
     // A download still running for this file is waited for, not repeated.
     WaitForDownloadWorkers(path);

@@ -21,7 +21,8 @@ void StartDownloadWorker(const WorkflowPtr& workflow, const Text& playUrl, const
 // Waits until no DownloadWorker started for filePath is still running.
 void WaitForDownloadWorkers(const Text& filePath);
 
-// Body of the VerifyWorker: visits every row, downloads again what is empty or missing,
-// marks each row "真" (a non-empty file is there) or "假" (not, after its own attempt,
-// counted in failedCount), gives the collect button back and shows the summary.
+// Body of the VerifyWorker: visits the rows of the collection that started it, each against
+// the file the row keeps, downloads again what is empty or missing, marks each row "真" (a
+// non-empty file is there) or "假" (not, after its own attempt, counted in failedCount),
+// gives the collect button back and shows the summary of that collection.
 void VerifyDownloads(const WorkflowPtr& workflow);

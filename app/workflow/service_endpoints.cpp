@@ -1,5 +1,8 @@
 #include "app/workflow/service_endpoints.h"
 
+#include "http/text_trim.h"
+#include "http/url_split.h"
+
 Text ServiceEndpoints::ShortLinkPrefix() const { return "https://" + shortLinkHost; }
 
 Text ServiceEndpoints::DesktopVideoPrefix() const { return "https://" + webHost + "/video/"; }
@@ -19,4 +22,17 @@ Text ServiceEndpoints::ListingAddress(const Text& secUid, const Text& workId,
          "&sec_user_id=" +
          secUid + "&max_cursor=0&locate_item_id=" + workId + "&locate_item_cursor=" + createTime +
          "000&locate_query=true&publish_video_strategy_type=1&count=8";
+}
+
+Text ServiceEndpoints::CdnReferer() const { return "https://" + webHost + "/"; }
+
+bool ServiceEndpoints::IsServiceAddress(const Text& url) const {
+  if (LowerAscii(url.substr(0, 8)) != "https://") return false;
+  const Text host = UrlHost(url);
+  const int port = UrlPort(url);
+  for (const Text* service : {&shortLinkHost, &shareHost, &webHost}) {
+    const Text address = "https://" + *service + "/";
+    if (UrlHost(address) == host && UrlPort(address) == port) return true;
+  }
+  return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Where the workflow finds the service: the three hosts and the addresses built on them.
 // The product uses the defaults; tests and the demo point a value at a local fake service.
+// Every address of the service is built here, so a change of route touches this file only.
 
 #include "common/text_types.h"
 
@@ -23,4 +24,12 @@ struct ServiceEndpoints {
   // The locate/post listing address, eight works located at workId; values inserted as
   // they are, createTime followed by "000".
   Text ListingAddress(const Text& secUid, const Text& workId, const Text& createTime) const;
+
+  // "https://" + web host + "/": the Referer the video hosts (the CDN) want, as a browser
+  // on the service's web pages sends it.
+  Text CdnReferer() const;
+  // Whether url goes over https to one of the three hosts: only those may receive the
+  // user's cookie. Host (any letter case) and port are taken as the request routine takes
+  // them, so the check holds for where the request really goes.
+  bool IsServiceAddress(const Text& url) const;
 };

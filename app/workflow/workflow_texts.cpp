@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/store/author_archive.h"
 #include "fields/local_utf8.h"
 
 Text UnrecognisedLinkMessage() { return Utf8ToLocal("请输入正确的作品链接"); }
@@ -29,4 +30,4 @@ Text DownloadedMark() { return Utf8ToLocal("真"); }
 
 Text FailedMark() { return Utf8ToLocal("假"); }
 
-Text NumberTitleSeparator() { return Utf8ToLocal("、"); }
+Text NumberTitleSeparator() { return Text(kNumberTitleSeparator); }

@@ -296,7 +296,7 @@ void CloseWithWorkersRunning(const std::string& dir) {
   window.SetCloseHandler([] { EndProcess(0); });
   window.ShowAtPlace();
   StartDetached([&state] {
-    for (int i = 0;; ++i) state.Database().WriteWorkRecord("A", i % 50, "id", "url");
+    for (int i = 1;; ++i) state.Database().AddWorkRecord("A", i, "id", "url");
   });
   StartDetached([] { PauseMilliseconds(1000000); });
   QTimer::singleShot(200, &window, &QWidget::close);

@@ -34,19 +34,6 @@ std::string Completed(const std::string& url) {
   return "Accept: */*\r\nReferer: " + url + "\r\nAccept-Language: zh-cn\r\n";
 }
 
-// A port on which nothing listens any more.
-int ClosedPort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  socklen_t length = sizeof addr;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &length);
-  ::close(fd);
-  return ntohs(addr.sin_port);
-}
-
 class HttpAccessTest : public ::testing::Test {
  protected:
   void TearDown() override { SetCurlTimeouts(CurlTimeouts{}); }

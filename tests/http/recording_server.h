@@ -25,6 +25,9 @@ struct CannedAnswer {
 CannedAnswer AnswerWith(const std::string& body, const std::string& extraHeaderLines = "",
                         const std::string& statusLine = "HTTP/1.1 200 OK");
 
+// A loopback port on which nothing listens any more.
+int ClosedPort();
+
 class RecordingServer {
  public:
   using Responder = std::function<CannedAnswer(const std::string& rawRequest)>;

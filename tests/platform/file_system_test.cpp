@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,29 @@ TEST_F(FileSystemTest, PathsAreGbkTextsOnUtf8Names) {
   EXPECT_TRUE(DeleteFile(file));
   EXPECT_FALSE(PathExists(file));
   EXPECT_FALSE(ReadWholeFile(file, content));
+}
+
+TEST_F(FileSystemTest, FolderEntriesAndWhatIsAFile) {
+  const Text folder = Dir() + "/" + G("作者");
+  std::vector<FolderEntry> entries;
+  EXPECT_FALSE(ListFolder(folder, entries));
+  EXPECT_FALSE(ListFolder("", entries));
+  ASSERT_TRUE(CreateFolder(folder));
+  ASSERT_TRUE(CreateFolder(folder + "/" + G("2、文件夹.mp4")));
+  ASSERT_TRUE(WriteWholeFile(folder + "/" + G("1、标题.mp4"), std::string_view("abc")));
+  ASSERT_TRUE(WriteWholeFile(folder + "/empty", std::string_view("")));
+  std::filesystem::create_symlink("1、标题.mp4", dir_ + "/作者/link");
+
+  ASSERT_TRUE(ListFolder(folder, entries));
+  std::map<Text, std::pair<bool, std::int64_t>> seen;
+  for (const FolderEntry& e : entries) seen[e.name] = {e.isFile, e.isFile ? e.size : -1};
+  const std::map<Text, std::pair<bool, std::int64_t>> expected = {
+      {G("1、标题.mp4"), {true, 3}}, {G("2、文件夹.mp4"), {false, -1}},
+      {"empty", {true, 0}}, {"link", {true, 3}}};
+  EXPECT_EQ(seen, expected);
+  // A folder is no file, whatever its name: it has no size of a video.
+  EXPECT_EQ(FileSize(folder + "/" + G("2、文件夹.mp4")), -1);
+  EXPECT_TRUE(PathExists(folder + "/" + G("2、文件夹.mp4")));
 }
 
 TEST_F(FileSystemTest, WholeFileWritesFailCleanly) {

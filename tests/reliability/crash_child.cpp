@@ -5,7 +5,7 @@
 //   trawlix-crash-child PROGRAM_FOLDER SERVICE_PORT CERTIFICATE_PEM_FILE LINK
 //
 // Writes "V" to stdout when the verify pass starts, and after the summary one line
-// "ROW <work id> <1|0>" per row (1: the row ends marked downloaded), then "DONE".
+// "ROW <number> <work id> <1|0>" per row (1: the row ends marked downloaded), then "DONE".
 
 #include <unistd.h>
 
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
   }
   std::string rows;
   for (int r = 0; r < desktop->RowCount(); ++r) {
-    rows += "ROW " + desktop->CellText(r, 2) + " " +
+    rows += "ROW " + desktop->CellText(r, 0) + " " + desktop->CellText(r, 2) + " " +
             (desktop->CellText(r, 3) == DownloadedMark() ? "1" : "0") + "\n";
   }
   Say(rows + "DONE\n");

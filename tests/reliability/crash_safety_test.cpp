@@ -1,8 +1,9 @@
 // Sudden ends: the tool, in a child process, collects from the fake service (which lives in
 // this process and so outlives every kill) and is killed with SIGKILL at random moments, again
 // and again on one database and save folder; each kill is followed by a new start and a whole
-// collection. No moment may show a cut video, no record may vanish or be torn, and every
-// finished collection leaves complete, identical videos.
+// collection. No moment may show a cut video, no record may vanish, be torn or be written
+// over, and every finished collection leaves every recorded work of its author with its
+// complete video, also those whose download the kill cut short.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -11,12 +12,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -90,16 +93,22 @@ class CrashSafetyTest : public ::testing::Test {
   fs::path SaveFolder() const { return scratch.Path() / "videos"; }
   Text Database() const { return CollectionDatabase::PathIn(Utf8ToLocal(ProgramFolder().string())); }
 
-  // A new author of count works, with titles that tell all works apart and videos of mixed
-  // sizes (some large enough to be cut by a kill mid-transfer). Each trial takes a new
-  // author: a later run of the tool reuses the record keys "1", "2", ... of an author and so
-  // forgets the works recorded under them, which would make every run list more.
-  void NewAuthor(int count) {
-    FakeAuthor author;
-    author.secUid = "MS4wLjABAAAAcrash" + std::to_string(authors.size());
-    author.nickname = "作者" + std::to_string(authors.size() + 1) + "号";
-    authors.insert(author.nickname);
-    current = author.nickname;
+  // count new works of one of three authors, in turn by trial (from 1), with titles that tell all works apart
+  // and videos of mixed sizes (some large enough to be cut by a kill mid-transfer). Each
+  // author comes back every third trial with new works: its later runs number them after
+  // the records of the earlier ones.
+  void PublishWorks(int trial, int count) {
+    const size_t index = static_cast<size_t>(trial - 1) % 3;
+    if (index == authors.size()) {
+      FakeAuthor author;
+      author.secUid = "MS4wLjABAAAAcrash" + std::to_string(index);
+      author.nickname = "作者" + std::to_string(index + 1) + "号";
+      authors.push_back(author.nickname);
+      service.AddAuthor(author);
+      secUids.push_back(author.secUid);
+    }
+    current = authors[index];
+    std::vector<FakeWork> batch;
     for (int i = 0; i < count; ++i) {
       FakeWork w;
       ++published;
@@ -107,15 +116,19 @@ class CrashSafetyTest : public ::testing::Test {
       w.desc = "第" + std::to_string(published) + "个作品 #日常";
       w.createTime = 1800000000 + published * 60;
       w.videoSize = published % 4 == 0 ? 3000000 : 20000 + (published * 7919) % 400000;
-      author.works.insert(author.works.begin(), w);  // newest first
+      batch.insert(batch.begin(), w);  // newest first
       works[w.awemeId] = w;
       byShownTitle[FakeTitleAsShown(w.desc)] = w.awemeId;
     }
-    service.AddAuthor(author);
-    newest = author.works.front().awemeId;
+    service.PublishWorks(secUids[index], batch);
+    newest = batch.front().awemeId;
     // Two first transfers are cut, so the verify pass has downloads of its own to be killed in.
-    service.Fail({FakeRoute::Video, FakeFault::CutMidBody, author.works[1].awemeId, 1});
-    service.Fail({FakeRoute::Video, FakeFault::CutMidBody, author.works[count - 2].awemeId, 1});
+    service.Fail({FakeRoute::Video, FakeFault::CutMidBody, batch[1].awemeId, 1});
+    service.Fail({FakeRoute::Video, FakeFault::CutMidBody, batch[count - 2].awemeId, 1});
+  }
+
+  bool IsAuthor(const std::string& nickname) const {
+    return std::find(authors.begin(), authors.end(), nickname) != authors.end();
   }
 
   Child Start() {
@@ -134,11 +147,11 @@ class CrashSafetyTest : public ::testing::Test {
       const fs::path& path = entry.path();
       if (entry.is_directory()) {
         ASSERT_EQ(path.parent_path(), SaveFolder()) << path;
-        ASSERT_EQ(authors.count(path.filename().string()), 1u) << "a folder the tool should not make";
+        ASSERT_TRUE(IsAuthor(path.filename().string())) << "a folder the tool should not make";
         continue;
       }
       const std::string name = path.filename().string();
-      ASSERT_EQ(authors.count(path.parent_path().filename().string()), 1u) << path;
+      ASSERT_TRUE(IsAuthor(path.parent_path().filename().string())) << path;
       if (name.rfind(".trawlix-download-", 0) == 0) {
         ++inFlight;
         continue;
@@ -168,8 +181,8 @@ class CrashSafetyTest : public ::testing::Test {
     }
   }
 
-  // The database parses, every entry of the author is a whole record of a published work,
-  // and no key seen before has gone.
+  // The database parses, every entry of an author is a whole record of a published work,
+  // and every record seen before is still there as it was.
   void CheckDatabase() {
     std::map<std::string, std::string> now;
     std::set<std::string> sections;
@@ -180,7 +193,7 @@ class CrashSafetyTest : public ::testing::Test {
         saveFolderKept = key == kSaveFolderKey && LocalToUtf8(Text(value)) == SaveFolder().string() + "/";
         return;
       }
-      EXPECT_EQ(authors.count(LocalToUtf8(Text(section))), 1u);
+      EXPECT_TRUE(IsAuthor(LocalToUtf8(Text(section))));
       sections.insert(LocalToUtf8(Text(section)));
       now[LocalToUtf8(Text(section)) + "/" + std::string(key)] = std::string(value);
     }));
@@ -196,13 +209,33 @@ class CrashSafetyTest : public ::testing::Test {
       ASSERT_EQ(works.count(id), 1u) << key << "=" << value;
       ASSERT_EQ(value, id + " " + service.PlayUrl(id)) << "a torn record";
     }
-    for (const auto& [key, value] : records) ASSERT_EQ(now.count(key), 1u) << "record " << key << " lost";
+    for (const auto& [key, value] : records) {
+      ASSERT_EQ(now.count(key), 1u) << "record " << key << " lost";
+      ASSERT_EQ(now[key], value) << "record " << key << " written over";
+    }
     records = now;
+  }
+
+  // Every record of the author (every author when empty) has its video: the file
+  // "<key>、<title>.mp4" in the author's folder, whole. Counts the videos so checked.
+  void CheckEveryRecordHasItsVideo(const std::string& nickname, int& videos) {
+    for (const auto& [sectionAndKey, value] : records) {
+      const size_t slash = sectionAndKey.find('/');
+      const std::string section = sectionAndKey.substr(0, slash);
+      if (!nickname.empty() && section != nickname) continue;
+      const FakeWork& w = works[value.substr(0, value.find(' '))];
+      const fs::path file = SaveFolder() / section /
+                            (sectionAndKey.substr(slash + 1) + "、" + FakeTitleAsShown(w.desc) + ".mp4");
+      ASSERT_TRUE(ReadFileBytes(file) == FakeVideoBytes(w.awemeId, w.videoSize))
+          << "no whole video for record " << sectionAndKey << ": " << file;
+      ++videos;
+    }
   }
 
   FakeDouyinService service;
   ScratchFolder scratch;
-  std::set<std::string> authors;  // nicknames
+  std::vector<std::string> authors;  // nicknames
+  std::vector<std::string> secUids;
   std::map<std::string, FakeWork> works;
   std::map<std::string, std::string> byShownTitle;
   std::map<std::string, std::string> records;  // key -> value, as last seen
@@ -217,13 +250,13 @@ TEST_F(CrashSafetyTest, FiftyKillsInARowLoseNothing) {
   constexpr int kKills = 50;
   std::mt19937 random(20261212);
   int kills = 0, trials = 0, killsListing = 0, killsVerifying = 0, killsMidTransfer = 0;
-  int finishedBeforeKill = 0, checksWhileRunning = 0, rowsListed = 0, lostToKills = 0;
+  int finishedBeforeKill = 0, checksWhileRunning = 0, rowsListed = 0, fetchedAgain = 0;
   double fullRunMs = 250;  // length of the latest run of a whole collection of six works
 
   while (kills < kKills) {
     ASSERT_LT(trials, 4 * kKills) << "the child keeps finishing before the kill";
     ++trials;
-    NewAuthor(6);
+    PublishWorks(trials, 6);
 
     // A run killed at a random moment of its likely length; the folder is watched meanwhile.
     Child doomed = Start();
@@ -268,6 +301,7 @@ TEST_F(CrashSafetyTest, FiftyKillsInARowLoseNothing) {
     ::close(doomed.out);
 
     // A new start and a whole collection.
+    const std::map<std::string, std::string> recordedBefore = records;
     const auto started = Clock::now();
     Child run = Start();
     ASSERT_GT(run.pid, 0);
@@ -285,41 +319,43 @@ TEST_F(CrashSafetyTest, FiftyKillsInARowLoseNothing) {
       EXPECT_EQ(entry.path().filename(), "数据库文件.ini") << "a leftover of a killed database write";
     }
     ASSERT_NO_FATAL_FAILURE(CheckDatabase());
-    // Every row of the run is recorded under its number and ends downloaded, in full.
-    int row = 0;
+    // Every row of the run is recorded under its number and ends downloaded; every record
+    // of the author has its whole video, also those a kill left without one.
+    int rows = 0;
     for (size_t at = 0; (at = run.said.find("ROW ", at)) != std::string::npos; ++at) {
       const size_t end = run.said.find('\n', at);
-      const std::string line = run.said.substr(at + 4, end - at - 4);
-      const std::string id = line.substr(0, line.find(' '));
-      ++row;
-      EXPECT_EQ(records[current + "/" + std::to_string(row)], id + " " + service.PlayUrl(id));
-      EXPECT_EQ(line.back(), '1') << "row " << row << " not downloaded";
+      std::istringstream line(run.said.substr(at + 4, end - at - 4));
+      std::string number, id, downloaded;
+      line >> number >> id >> downloaded;
+      ++rows;
+      EXPECT_EQ(records[current + "/" + number], id + " " + service.PlayUrl(id));
+      if (recordedBefore.count(current + "/" + number)) ++fetchedAgain;
+      EXPECT_EQ(downloaded, "1") << "row " << rows << " not downloaded";
     }
-    rowsListed += row;
+    rowsListed += rows;
+    int videos = 0;
+    ASSERT_NO_FATAL_FAILURE(CheckEveryRecordHasItsVideo(current, videos));
   }
 
-  // Afterwards: works recorded by a killed run but never downloaded are known, so no later
-  // collection lists them again (see the report's known limits); every video present is whole.
-  int verified = 0, inFlight = 0;
+  // Afterwards: every work published is recorded once and has its whole video under the
+  // number of its record, and every video present is whole.
+  int verified = 0, inFlight = 0, videos = 0;
   ASSERT_NO_FATAL_FAILURE(CheckVideos(inFlight, &verified));
   ASSERT_NO_FATAL_FAILURE(CheckDatabase());
-  std::set<std::string> onDisk;
-  for (const auto& entry : fs::recursive_directory_iterator(SaveFolder())) {
-    if (!entry.is_regular_file()) continue;
-    const std::string name = entry.path().filename().string();
-    const size_t sep = name.find("、");
-    if (sep == std::string::npos || fs::file_size(entry.path()) == 0) continue;
-    onDisk.insert(byShownTitle[name.substr(sep + 3, name.size() - sep - 7)]);
-  }
-  lostToKills = static_cast<int>(works.size() - onDisk.size());
+  ASSERT_NO_FATAL_FAILURE(CheckEveryRecordHasItsVideo("", videos));
+  std::set<std::string> recorded;
+  for (const auto& [key, value] : records) recorded.insert(value.substr(0, value.find(' ')));
+  EXPECT_EQ(recorded.size(), records.size()) << "a work recorded twice";
+  EXPECT_EQ(recorded.size(), works.size()) << "a published work not recorded";
+  EXPECT_EQ(videos, static_cast<int>(works.size()));
   std::printf(
       "[crash safety] trials %d, kills %d (before the verify pass %d, in it %d, with a video "
       "transfer in flight %d), runs that finished before their kill %d, folder checks while "
       "running %d, rows listed by whole runs %d, records %zu, works published %zu, videos "
-      "verified byte-identical %d, works without a video after kills %d, leftover temporary "
-      "files %d\n",
+      "verified byte-identical %d, videos a kill left missing and a later run fetched %d, "
+      "leftover temporary files %d\n",
       trials, kills, killsListing, killsVerifying, killsMidTransfer, finishedBeforeKill,
-      checksWhileRunning, rowsListed, records.size(), works.size(), verified, lostToKills,
+      checksWhileRunning, rowsListed, records.size(), works.size(), verified, fetchedAgain,
       inFlight);
 }
 

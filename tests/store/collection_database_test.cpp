@@ -27,40 +27,55 @@ TEST_F(CollectionDatabaseTest, LivesBesideTheProgramUnderItsChineseName) {
   EXPECT_EQ(Database().ReadSaveFolder(), "/home/u/videos/");
 }
 
-TEST_F(CollectionDatabaseTest, RecordKeysFollowTheRowsOfTheRun) {
+TEST_F(CollectionDatabaseTest, RecordsAreAddedAndNeverWrittenOver) {
   CollectionDatabase db = Database();
   ASSERT_TRUE(db.WriteSaveFolder("/v/"));
-  // One run: ten works of A, then four of B. Keys are row index + 1.
-  for (int row = 0; row < 10; ++row) {
-    db.WriteWorkRecord("A", row, "a" + std::to_string(row), "http://u/a" + std::to_string(row));
+  // One run: ten works of A, then four of B, numbered as their rows.
+  for (int n = 1; n <= 10; ++n) {
+    ASSERT_TRUE(db.AddWorkRecord("A", n, "a" + std::to_string(n), "http://u/a" + std::to_string(n)));
   }
-  for (int row = 10; row < 14; ++row) {
-    db.WriteWorkRecord("B", row, "b" + std::to_string(row), "http://u/b" + std::to_string(row));
+  for (int n = 11; n <= 14; ++n) {
+    ASSERT_TRUE(db.AddWorkRecord("B", n, "b" + std::to_string(n), "http://u/b" + std::to_string(n)));
   }
   std::string expected = G("[全局存放]\r\n位置=/v/\r\n") + "[A]\r\n";
-  for (int row = 0; row < 10; ++row) {
-    expected += std::to_string(row + 1) + "=a" + std::to_string(row) + " http://u/a" +
-                std::to_string(row) + "\r\n";
+  for (int n = 1; n <= 10; ++n) {
+    expected += std::to_string(n) + "=a" + std::to_string(n) + " http://u/a" + std::to_string(n) + "\r\n";
   }
   expected += "[B]\r\n";
-  for (int row = 10; row < 14; ++row) {
-    expected += std::to_string(row + 1) + "=b" + std::to_string(row) + " http://u/b" +
-                std::to_string(row) + "\r\n";
+  for (int n = 11; n <= 14; ++n) {
+    expected += std::to_string(n) + "=b" + std::to_string(n) + " http://u/b" + std::to_string(n) + "\r\n";
   }
   EXPECT_EQ(Content(), expected);
 
-  // A second run lists three works of A: keys 1 to 3 are replaced, 4 to 10 stay.
-  for (int row = 0; row < 3; ++row) {
-    db.WriteWorkRecord("a", row, "new" + std::to_string(row), "http://n");
-  }
-  for (int row = 0; row < 3; ++row) {
-    std::string old = std::to_string(row + 1) + "=a" + std::to_string(row) + " http://u/a" +
-                      std::to_string(row) + "\r\n";
-    std::string now = std::to_string(row + 1) + "=new" + std::to_string(row) + " http://n\r\n";
-    expected.replace(expected.find(old), old.size(), now);
-  }
+  // Keys A holds keep their records (the section matched ignoring case); a new key goes to
+  // the end of the section; a number beyond 32 bits is written as it is.
+  for (int n = 1; n <= 3; ++n) EXPECT_FALSE(db.AddWorkRecord("a", n, "new", "http://n"));
+  EXPECT_EQ(Content(), expected);
+  ASSERT_TRUE(db.AddWorkRecord("a", 11, "a11", "http://u/a11"));
+  ASSERT_TRUE(db.AddWorkRecord("B", 4294967296LL, "b", "http://u/b"));
+  expected.insert(expected.find("[B]"), "11=a11 http://u/a11\r\n");
+  expected += "4294967296=b http://u/b\r\n";
   EXPECT_EQ(Content(), expected);
   EXPECT_EQ(db.SectionNames(), (std::vector<Text>{G("全局存放"), "A", "B"}));
+}
+
+TEST_F(CollectionDatabaseTest, RecordsOfOneAuthorInFileOrder) {
+  // The author's section matched as writes match it (ASCII case, blanks around the name),
+  // also when an edited file holds it twice; other sections and entries before any section
+  // are not the author's.
+  PutFile(LocalToUtf8(Database().Path()),
+          "0=stray\r\n[Ann]\r\n1=111 http://a\r\nx=222\r\n[Bob]\r\n1=333 http://b\r\n"
+          "[ ann ]\r\n7=444 http://c\r\n");
+  std::vector<std::string> seen;
+  Database().ForEachRecordOf("ANN", [&](std::string_view key, std::string_view id) {
+    seen.push_back(std::string(key) + ":" + std::string(id));
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"1:111", "x:222", "7:444"}));
+  seen.clear();
+  CollectionDatabase(PathOf("absent.ini")).ForEachRecordOf("Ann", [&](std::string_view, std::string_view) {
+    seen.push_back("called");
+  });
+  EXPECT_TRUE(seen.empty());
 }
 
 TEST_F(CollectionDatabaseTest, FillTakesTheIdOfEveryRecordAndNothingOfTheGlobalSection) {
@@ -91,7 +106,7 @@ TEST_F(CollectionDatabaseTest, HostileNicknamesAndUrlsStayInTheirOwnLine) {
   CollectionDatabase db = Database();
   ASSERT_TRUE(db.WriteSaveFolder("/v/"));
   const Text nickname = "x]\r\n[" + G("全局存放");
-  ASSERT_TRUE(db.WriteWorkRecord(nickname, 0, "1", "http://u\r\n" + G("位置") + "=/evil/"));
+  ASSERT_TRUE(db.AddWorkRecord(nickname, 1, "1", "http://u\r\n" + G("位置") + "=/evil/"));
   EXPECT_EQ(db.ReadSaveFolder(), "/v/");
   EXPECT_EQ(Content(), G("[全局存放]\r\n位置=/v/\r\n[x]  [全局存放]\r\n1=1 http://u  位置=/evil/\r\n"));
   SeenSet seen;

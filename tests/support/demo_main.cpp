@@ -1,12 +1,16 @@
 // trawlix-demo: the real Trawlix window wired to the fake service with a sample author, so a
 // collection can be watched on a machine without the real service.
 //
-//   trawlix-demo [--works N] [--video-kb K] [--video-kbps R] [--auto]
+//   trawlix-demo [--works N] [--video-kb K] [--video-kbps R] [--auto] [--service MODE]
+//                [--cookie]
 //
 // Videos go out at R KB per second (default 1024, 0: as fast as the loopback takes), so the
 // progress of their downloads can be watched in the list.
 // The database and the videos go to a fresh folder under /tmp, printed at start and kept
 // after the end. --auto presses "采集" once the window is up.
+// --service MODE makes the fake behave as the real service does today in one way (an empty
+// answer, a listing cut short, a forbidden first mirror, ...); --service list names them.
+// --cookie puts a made-up logged-in cookie into the database, as a user would paste one.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -15,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/store/collection_database.h"
@@ -26,21 +31,38 @@
 #include "app/workflow/startup.h"
 #include "app/platform/worker_threads.h"
 #include "app/workflow/workflow.h"
+#include "app/store/profile_file.h"
+#include "app/store/user_cookie.h"
 #include "tests/support/fake_douyin_service.h"
+#include "tests/support/fake_service_modes.h"
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
   int works = 24;
   int videoKb = 2048;
   int videoKbps = 1024;
   bool autoCollect = false;
+  bool withCookie = false;
+  FakeServiceMode mode = FakeServiceMode::Polite;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--works" && i + 1 < argc) works = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--video-kb" && i + 1 < argc) videoKb = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--video-kbps" && i + 1 < argc) videoKbps = std::max(0, std::atoi(argv[++i]));
     else if (arg == "--auto") autoCollect = true;
+    else if (arg == "--cookie") withCookie = true;
+    else if (arg == "--service" && i + 1 < argc) {
+      const std::optional<FakeServiceMode> named = FakeServiceModeNamed(argv[++i]);
+      if (!named) {
+        std::printf("trawlix-demo: --service takes one of:\n");
+        for (const FakeServiceModeInfo& info : FakeServiceModes()) {
+          std::printf("  %-18s %s\n", info.name, info.description);
+        }
+        return std::string(argv[i]) == "list" ? 0 : 2;
+      }
+      mode = *named;
+    }
   }
+  QApplication application(argc, argv);
 
   FakeDouyinService service;
   const FakeAuthor author = MakeFakeAuthor(7, "旅行的小王", works, static_cast<size_t>(videoKb) * 1024);
@@ -48,6 +70,9 @@ int main(int argc, char** argv) {
   // A little time per page, as the real service takes.
   service.SetListingDelay(std::chrono::milliseconds(150));
   service.SetVideoRate(static_cast<size_t>(videoKbps) * 1024);
+  ApplyFakeServiceMode(service, mode);
+  std::printf("trawlix-demo: the service is %s: %s\n", FakeServiceModeInfoOf(mode).name,
+              FakeServiceModeInfoOf(mode).description);
 
   std::string folder = (std::filesystem::temp_directory_path() / "trawlix-demo-XXXXXX").string();
   if (!::mkdtemp(folder.data())) return 1;
@@ -58,6 +83,9 @@ int main(int argc, char** argv) {
 
   auto state = std::make_shared<CollectorState>(Utf8ToLocal(folder));
   state->Database().WriteSaveFolder(Utf8ToLocal(saveFolder.string() + "/"));
+  if (withCookie) {
+    WriteProfileValue(state->Database().Path(), kGlobalSection, kCookieKey, kFakeSessionCookie);
+  }
   MainWindow window;
   auto desktop = std::make_shared<QtDesktop>(window);
   DownloadSettings download;

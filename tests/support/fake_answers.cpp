@@ -69,18 +69,12 @@ std::string AuthorObject(const FakeAuthor& a, const std::string& origin) {
   return o;
 }
 
-std::string PlayAddress(const FakeWork& w, const std::string& origin) {
-  return origin + "/aweme/v1/play/?video_id=v0200fg10000" + w.awemeId + "&ratio=720p&line=0" +
-         w.playUrlTail;
-}
-
 std::string WorkObject(const FakeAuthor& a, const FakeWork& w, const std::string& origin,
-                       int index) {
-  const std::string play = PlayAddress(w, origin);
-  const std::string backup = origin + "/aweme/v1/play/?video_id=v0200fg10000" + w.awemeId +
-                             "&ratio=720p&line=1";
+                       int index, const FakePlayAddresses& playAddresses) {
+  const std::vector<std::string> mirrors = playAddresses(w);
+  const std::string play = mirrors.empty() ? std::string() : mirrors.front();
   const std::string playAddr =
-      "{\"uri\":" + Str("v0200fg10000" + w.awemeId) + ",\"url_list\":" + UrlList({play, backup}) +
+      "{\"uri\":" + Str("v0200fg10000" + w.awemeId) + ",\"url_list\":" + UrlList(mirrors) +
       ",\"width\":720,\"height\":1280,\"url_key\":" + Str("v0200fg10000" + w.awemeId + "_h264_720p_1056") +
       ",\"data_size\":" + Num(static_cast<long long>(w.videoSize)) +
       ",\"file_hash\":\"8fdcd1c6e0a5e5c2b0f5d7a6c7b1e1f0\",\"file_cs\":\"c:0-21023-ab12\"}";
@@ -183,8 +177,9 @@ std::string JsonUrl(const std::string& url) {
   return out + "\"";
 }
 
-std::string DetailAnswer(const FakeAuthor& author, const FakeWork& work, const std::string& origin) {
-  return "{\"aweme_detail\":" + WorkObject(author, work, origin, 0) +
+std::string DetailAnswer(const FakeAuthor& author, const FakeWork& work, const std::string& origin,
+                         const FakePlayAddresses& playAddresses) {
+  return "{\"aweme_detail\":" + WorkObject(author, work, origin, 0, playAddresses) +
          ",\"log_pb\":{\"impr_id\":\"20231120153012ABCDEF0123456789\"},\"status_code\":0,"
          "\"filter_detail\":null,\"extra\":{\"now\":1700000000000,\"fatal_item_ids\":[]}}";
 }
@@ -194,14 +189,27 @@ std::string DetailAnswerWithoutWork() {
          "\"notice\":\"\"},\"aweme_detail\":null,\"log_pb\":{\"impr_id\":\"2023112015301200\"}}";
 }
 
+std::string DetailAnswerFiltered(const std::string& awemeId, const std::string& filterReason) {
+  return "{\"status_code\":0,\"extra\":{\"now\":1700000000000,\"fatal_item_ids\":[]},"
+         "\"log_pb\":{\"impr_id\":\"2023112015301200\"},\"filter_detail\":{\"notice\":\"\","
+         "\"detail_msg\":\"\",\"icon\":\"\",\"aweme_id\":" + Str(awemeId) +
+         ",\"filter_reason\":" + Str(filterReason) + "}}";
+}
+
+std::string DetailAnswerUnavailable() {
+  return "{\"status_code\":2053,\"status_msg\":\"\",\"aweme_detail\":null,"
+         "\"log_pb\":{\"impr_id\":\"2023112015301200\"}}";
+}
+
 std::string ListingAnswer(const FakeAuthor& author, const std::vector<const FakeWork*>& page,
-                          bool hasMore, const std::string& origin) {
+                          bool hasMore, const std::string& origin,
+                          const FakePlayAddresses& playAddresses) {
   std::string o = "{\"status_code\":0,\"min_cursor\":";
   o += Num(page.empty() ? 0 : page.front()->createTime * 1000);
   o += ",\"max_cursor\":" + Num(page.empty() ? 0 : page.back()->createTime * 1000);
   o += ",\"has_more\":" + Num(hasMore ? 1 : 0) + ",\"aweme_list\":[";
   for (size_t i = 0; i < page.size(); ++i) {
-    o += (i ? "," : "") + WorkObject(author, *page[i], origin, static_cast<int>(i));
+    o += (i ? "," : "") + WorkObject(author, *page[i], origin, static_cast<int>(i), playAddresses);
   }
   o += "],\"time_list\":null,\"log_pb\":{\"impr_id\":\"20231120153012FEDCBA9876543210\"},"
        "\"request_item_cursor\":0,\"post_serial\":1,\"replace_series_cover\":1}";
@@ -214,6 +222,11 @@ std::string ListingAnswerWithoutWorks() {
          "\"request_item_cursor\":0,\"post_serial\":0,\"replace_series_cover\":0}";
 }
 
+std::string ListingAnswerRefused() {
+  return "{\"status_code\":5,\"status_msg\":\"\",\"aweme_list\":null,"
+         "\"log_pb\":{\"impr_id\":\"2023112015301200\"}}";
+}
+
 std::string ShortLinkBody(const std::string& sharePageUrl) {
   std::string escaped;
   for (char c : sharePageUrl) escaped += c == '&' ? std::string("&amp;") : std::string(1, c);
@@ -224,4 +237,10 @@ std::string ErrorPage(int status) {
   return "<html>\r\n<head><title>" + Num(status) +
          " Error</title></head>\r\n<body>\r\n<center><h1>" + Num(status) +
          " Error</h1></center>\r\n<hr><center>Tengine</center>\r\n</body>\r\n</html>\r\n";
+}
+
+std::string ForbiddenPage() {
+  return "<html>\r\n<head><title>403 Forbidden</title></head>\r\n<body>\r\n"
+         "<center><h1>403 Forbidden</h1></center>\r\n<hr><center>openresty</center>\r\n"
+         "</body>\r\n</html>\r\n";
 }

@@ -2,6 +2,7 @@
 // The texts of the fake service's answers, shaped like the real service's: long objects per
 // work, titles with emoji and \u escapes, URLs with escaped slashes and \u0026.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,25 @@ std::string JsonQuote(const std::string& utf8, bool escapeNonAscii = false);
 // A URL as the service writes it inside JSON: "\/" for "/" and "\u0026" for "&".
 std::string JsonUrl(const std::string& url);
 
+// The url_list of a work's play_addr, the first address first.
+using FakePlayAddresses = std::function<std::vector<std::string>(const FakeWork&)>;
+
 // origin: "https://127.0.0.1:<port>"
-std::string DetailAnswer(const FakeAuthor& author, const FakeWork& work, const std::string& origin);
+std::string DetailAnswer(const FakeAuthor& author, const FakeWork& work, const std::string& origin,
+                         const FakePlayAddresses& playAddresses);
 std::string DetailAnswerWithoutWork();
+// A detail answer without aweme_detail whose filter_detail names why (e.g. "core_dep",
+// "status_self_see").
+std::string DetailAnswerFiltered(const std::string& awemeId, const std::string& filterReason);
+// status_code 2053: the work is unavailable.
+std::string DetailAnswerUnavailable();
 std::string ListingAnswer(const FakeAuthor& author, const std::vector<const FakeWork*>& page,
-                          bool hasMore, const std::string& origin);
+                          bool hasMore, const std::string& origin,
+                          const FakePlayAddresses& playAddresses);
 std::string ListingAnswerWithoutWorks();
+// A listing refused outright: status_code 5 with "aweme_list": null.
+std::string ListingAnswerRefused();
 std::string ShortLinkBody(const std::string& sharePageUrl);
 std::string ErrorPage(int status);
+// openresty's 403 page, as the CDN sends it.
+std::string ForbiddenPage();

@@ -1,9 +1,13 @@
 #include "tests/support/fake_douyin_service.h"
 
 #include <httplib.h>
+#include <openssl/ssl.h>
+#include <signal.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -51,6 +55,42 @@ std::string QueryValue(const std::string& target, const std::string& key) {
     pos = end + 1;
   }
   return "";
+}
+
+// The CDN hosts, one per url_list position after the first.
+const char* const kCdnAddresses[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+constexpr size_t kCdnHosts = sizeof kCdnAddresses / sizeof kCdnAddresses[0];
+
+// How many addresses a work's url_list holds: 2 to 4, fixed per work.
+size_t MirrorCount(const std::string& awemeId) { return 2 + SplitMix(SeedOf(awemeId)) % 3; }
+
+std::string AddressSignature(const std::string& awemeId, const std::string& issued) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx",
+                static_cast<unsigned long long>(SplitMix(SeedOf(awemeId + "|" + issued))));
+  return hex;
+}
+
+long long NowMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// Whether a Cookie header holds the item ("name=value") among its "; "-separated items.
+bool CookieHolds(const std::string& header, const std::string& item) {
+  size_t pos = 0;
+  while (pos <= header.size()) {
+    size_t end = header.find(';', pos);
+    if (end == std::string::npos) end = header.size();
+    size_t first = header.find_first_not_of(' ', pos);
+    if (first != std::string::npos && first < end &&
+        header.compare(first, end - first, item) == 0) {
+      return true;
+    }
+    pos = end + 1;
+  }
+  return false;
 }
 
 std::string ShortCode(const std::string& awemeId) {
@@ -134,8 +174,10 @@ FakeAuthor MakeFakeAuthor(int seed, const std::string& nickname, int count, size
 
 struct FakeDouyinService::Impl {
   TestCertificate certificate;
-  httplib::SSLServer server{certificate.certificate, certificate.key};
-  std::thread thread;
+  // The service's own server on 127.0.0.1, then one per CDN host.
+  std::vector<std::unique_ptr<httplib::SSLServer>> servers;
+  std::vector<int> ports;
+  std::vector<std::thread> threads;
   int port = 0;
 
   mutable std::mutex mutex;
@@ -148,8 +190,33 @@ struct FakeDouyinService::Impl {
   std::chrono::milliseconds listingDelay{0};
   size_t videoRate = 0;  // bytes per second; 0: unthrottled
   bool videoLengthAnnounced = true;
+  FakeListingLimit listingLimit;
+  FakeCdnRules cdnRules;
 
   std::string Origin() const { return "https://127.0.0.1:" + std::to_string(port); }
+  std::string MirrorHost(size_t mirror) const {
+    return (mirror == 0 ? std::string("127.0.0.1") : std::string(kCdnAddresses[mirror - 1])) +
+           ":" + std::to_string(ports[mirror]);
+  }
+
+  // The url_list of a work as an answer made now gives it, under the lock.
+  std::vector<std::string> PlayAddresses(const FakeWork& w) const {
+    std::string stamp;
+    if (cdnRules.addressLifetime.count() > 0) {
+      const std::string issued = std::to_string(NowMilliseconds());
+      stamp = "&x-issued=" + issued + "&x-signature=" + AddressSignature(w.awemeId, issued);
+    }
+    std::vector<std::string> urls = {Origin() + "/aweme/v1/play/?video_id=v0200fg10000" +
+                                     w.awemeId + "&ratio=720p&line=0" + stamp + w.playUrlTail};
+    for (size_t m = 1; m < MirrorCount(w.awemeId); ++m) {
+      urls.push_back("https://" + MirrorHost(m) + "/tos/cn/" + w.awemeId +
+                     ".mp4?mime_type=video_mp4&qs=0&btag=e0003&l=" + std::to_string(m) + stamp);
+    }
+    return urls;
+  }
+  FakePlayAddresses PlayAddressesNow() const {
+    return [this](const FakeWork& w) { return PlayAddresses(w); };
+  }
 
   // The author and index of a work, under the lock.
   bool FindWork(const std::string& id, size_t& author, size_t& index) const {
@@ -181,14 +248,23 @@ struct FakeDouyinService::Impl {
     stopped.wait(lock, [&] { return stopping; });
   }
 
+  // Ends the connection under the request without a byte of answer. The server's own
+  // attempt to answer then fails on the dead socket (its SIGPIPE is ignored).
+  static void CloseWithoutAnswer(const httplib::Request& req, httplib::Response& res) {
+    if (req.ssl != nullptr) ::shutdown(SSL_get_fd(req.ssl), SHUT_RDWR);
+    res.status = 444;
+  }
+
   // Sends body with the given fault applied to it.
-  void Send(httplib::Response& res, int status, const std::string& type, std::string body,
-            const std::optional<FakeFaultRule>& fault, bool json) {
+  void Send(const httplib::Request& req, httplib::Response& res, int status,
+            const std::string& type, std::string body, const std::optional<FakeFaultRule>& fault,
+            bool json) {
     res.status = status;
     if (!fault) {
       res.set_content(std::move(body), type.c_str());
       return;
     }
+    const std::string jsonType = "application/json; charset=utf-8";
     switch (fault->fault) {
       case FakeFault::ErrorStatus:
         res.status = fault->status;
@@ -196,6 +272,35 @@ struct FakeDouyinService::Impl {
         return;
       case FakeFault::EmptyBody:
         res.set_content("", type.c_str());
+        return;
+      case FakeFault::BareStatus:
+        res.status = 200;
+        res.set_content("{\"status_code\":0}", jsonType.c_str());
+        return;
+      case FakeFault::NullList:
+        res.status = 200;
+        res.set_content(ListingAnswerRefused(), jsonType.c_str());
+        return;
+      case FakeFault::ArgusBlocked:
+        res.status = 403;
+        res.set_content("Blocked by ArgusSecurityPlugin " + fault->reason, "text/plain");
+        return;
+      case FakeFault::CloseWithoutAnswer:
+        CloseWithoutAnswer(req, res);
+        return;
+      case FakeFault::NotFound:
+      case FakeFault::Private: {
+        const std::string id = DigitsOf(QueryValue(req.target, "aweme_id"));
+        res.status = 200;
+        res.set_content(DetailAnswerFiltered(id, fault->fault == FakeFault::NotFound
+                                                     ? "core_dep"
+                                                     : "status_self_see"),
+                        jsonType.c_str());
+        return;
+      }
+      case FakeFault::Unavailable:
+        res.status = 200;
+        res.set_content(DetailAnswerUnavailable(), jsonType.c_str());
         return;
       case FakeFault::BrokenJson:
         body = json ? body.substr(0, body.size() / 2) : body;
@@ -265,13 +370,14 @@ struct FakeDouyinService::Impl {
     return !stopped.wait_for(lock, std::chrono::milliseconds(100), [&] { return stopping; });
   }
 
-  void SendVideo(httplib::Response& res, const std::string& id, size_t size,
-                 const std::optional<FakeFaultRule>& fault, size_t rate, bool announced) {
-    if (fault && (fault->fault == FakeFault::ErrorStatus || fault->fault == FakeFault::EmptyBody)) {
-      Send(res, 200, "video/mp4", "", fault, false);
+  void SendVideo(const httplib::Request& req, httplib::Response& res, const std::string& id,
+                 size_t size, const std::optional<FakeFaultRule>& fault, size_t rate,
+                 bool announced) {
+    const bool cut = fault && (fault->fault == FakeFault::CutMidBody || fault->fault == FakeFault::Stall);
+    if (fault && !cut) {
+      Send(req, res, 200, "video/mp4", "", fault, false);
       return;
     }
-    const bool cut = fault && (fault->fault == FakeFault::CutMidBody || fault->fault == FakeFault::Stall);
     const bool stall = fault && fault->fault == FakeFault::Stall;
     // A throttled body goes out in pieces of a tenth of the rate, one every 100 ms.
     const size_t piece = rate > 0 ? std::max<size_t>(1, rate / 10) : 256 * 1024;
@@ -303,7 +409,41 @@ struct FakeDouyinService::Impl {
     });
   }
 
-  void Handle(const httplib::Request& req, httplib::Response& res) {
+  // What the CDN rules say of a video request for work id on url_list position mirror,
+  // under the lock: true when it is refused with openresty's 403 (res then holds it).
+  bool RefusedByCdn(const httplib::Request& req, httplib::Response& res, const std::string& id,
+                    int mirror) const {
+    const FakeCdnRules& rules = cdnRules;
+    const bool forbidden = std::find(rules.forbiddenMirrors.begin(), rules.forbiddenMirrors.end(),
+                                     mirror) != rules.forbiddenMirrors.end();
+    const bool browser = req.get_header_value("User-Agent").rfind("Mozilla/5.0", 0) == 0;
+    const bool fromWeb = req.get_header_value("Referer") == Origin() + "/";
+    bool expired = false;
+    if (rules.addressLifetime.count() > 0) {
+      const std::string issued = QueryValue(req.target, "x-issued");
+      const bool signedRight = !issued.empty() && DigitsOf(issued) == issued &&
+                               issued.size() < 19 &&
+                               QueryValue(req.target, "x-signature") == AddressSignature(id, issued);
+      expired = !signedRight || NowMilliseconds() - std::stoll(issued) > rules.addressLifetime.count();
+    }
+    if (!forbidden && !expired && (!rules.requireBrowserHeaders || (browser && fromWeb))) {
+      return false;
+    }
+    res.status = 403;
+    res.set_header("Server", "openresty");
+    if (forbidden) res.set_header("Forbid_code", "020200");
+    res.set_content(ForbiddenPage(), "text/html");
+    return true;
+  }
+
+  // Whether the listing limit refuses a page starting at index start of an author.
+  bool ListingRefused(const httplib::Request& req, size_t start) const {
+    if (listingLimit.works == 0 || start < listingLimit.works) return false;
+    return listingLimit.cookie.empty() ||
+           !CookieHolds(req.get_header_value("Cookie"), listingLimit.cookie);
+  }
+
+  void Handle(const httplib::Request& req, httplib::Response& res, int mirror) {
     const std::string& path = req.path;
     const std::string& target = req.target;
     FakeRoute route;
@@ -313,7 +453,16 @@ struct FakeDouyinService::Impl {
     else route = FakeRoute::ShortLink;
 
     std::unique_lock<std::mutex> lock(mutex);
-    requests.push_back({route, target, req.get_header_value("User-Agent")});
+    requests.push_back({route, req.get_header_value("Host"), target,
+                        req.get_header_value("User-Agent"), req.get_header_value("Referer"),
+                        req.get_header_value("Cookie"), mirror});
+    if (mirror != 0 && route != FakeRoute::Video) {
+      // The CDN hosts serve videos only.
+      lock.unlock();
+      res.status = 404;
+      res.set_content(ErrorPage(404), "text/html");
+      return;
+    }
     switch (route) {
       case FakeRoute::ShortLink: {
         // The first segment of the path is the code; anything after it is ignored.
@@ -334,18 +483,18 @@ struct FakeDouyinService::Impl {
                             "/?region=CN&mid=7301234567890123456&u_code=0&did=MS4wLjABAAAA"
                             "&iid=MS4wLjABAAAA&with_sec_did=1&titleType=title&from_ssr=1";
         res.set_header("Location", share);
-        Send(res, 302, "text/html; charset=utf-8", ShortLinkBody(share), fault, false);
+        Send(req, res, 302, "text/html; charset=utf-8", ShortLinkBody(share), fault, false);
         return;
       }
       case FakeRoute::Detail: {
         std::string id = DigitsOf(QueryValue(target, "aweme_id"));
         auto fault = TakeFault(route, id);
         size_t a = 0, i = 0;
-        std::string body = FindWork(id, a, i)
-                               ? DetailAnswer(authors[a], authors[a].works[i], Origin())
-                               : DetailAnswerWithoutWork();
+        std::string body = FindWork(id, a, i) ? DetailAnswer(authors[a], authors[a].works[i],
+                                                             Origin(), PlayAddressesNow())
+                                              : DetailAnswerWithoutWork();
         lock.unlock();
-        Send(res, 200, "application/json; charset=utf-8", std::move(body), fault, true);
+        Send(req, res, 200, "application/json; charset=utf-8", std::move(body), fault, true);
         return;
       }
       case FakeRoute::Listing: {
@@ -361,25 +510,37 @@ struct FakeDouyinService::Impl {
           for (size_t i = 0; i < author.works.size(); ++i) {
             if (author.works[i].awemeId == located) start = i;
           }
+          if (!fault && ListingRefused(req, start)) {
+            FakeFaultRule refusal;
+            refusal.fault = listingLimit.refusal;
+            fault = refusal;
+          }
           std::vector<const FakeWork*> page;
           for (size_t i = start; i < author.works.size() && page.size() < 8; ++i) {
             page.push_back(&author.works[i]);
           }
-          body = ListingAnswer(author, page, start + page.size() < author.works.size(), Origin());
+          const bool more = author.listingNeverEnds || start + page.size() < author.works.size();
+          body = ListingAnswer(author, page, more, Origin(), PlayAddressesNow());
         }
         auto delay = listingDelay;
         lock.unlock();
         if (delay.count() > 0) std::this_thread::sleep_for(delay);
-        Send(res, 200, "application/json; charset=utf-8", std::move(body), fault, true);
+        Send(req, res, 200, "application/json; charset=utf-8", std::move(body), fault, true);
         return;
       }
       case FakeRoute::Video: {
         if (path == "/aweme/v1/play/") {
-          // The play address redirects to the storage host, as the real one does.
+          // The play address redirects to the storage path, as the real one does.
           std::string videoId = QueryValue(target, "video_id");
           std::string id = videoId.rfind("v0200fg10000", 0) == 0 ? videoId.substr(12) : "";
+          if (RefusedByCdn(req, res, id, mirror)) return;
           lock.unlock();
-          res.set_redirect(Origin() + "/tos/cn/" + id + ".mp4?mime_type=video_mp4&qs=0&btag=e0003");
+          std::string stamp;
+          if (!QueryValue(target, "x-issued").empty()) {
+            stamp = "&x-issued=" + QueryValue(target, "x-issued") +
+                    "&x-signature=" + QueryValue(target, "x-signature");
+          }
+          res.set_redirect(Origin() + "/tos/cn/" + id + ".mp4?mime_type=video_mp4&qs=0&btag=e0003" + stamp);
           return;
         }
         std::string id = path.substr(8, path.size() >= 12 ? path.size() - 12 : 0);
@@ -390,12 +551,13 @@ struct FakeDouyinService::Impl {
           res.set_content(ErrorPage(404), "text/html");
           return;
         }
+        if (RefusedByCdn(req, res, id, mirror)) return;
         size_t size = authors[a].works[i].videoSize;
         auto fault = TakeFault(route, id);
         const size_t rate = videoRate;
         const bool announced = videoLengthAnnounced;
         lock.unlock();
-        SendVideo(res, id, size, fault, rate, announced);
+        SendVideo(req, res, id, size, fault, rate, announced);
         return;
       }
     }
@@ -403,19 +565,37 @@ struct FakeDouyinService::Impl {
 };
 
 FakeDouyinService::FakeDouyinService() : impl_(std::make_unique<Impl>()) {
+  // A client that hangs up mid-answer, and a connection closed on purpose, must not end the
+  // test process when the server writes to it.
+  ::signal(SIGPIPE, SIG_IGN);
   Impl& s = *impl_;
-  if (!s.server.is_valid()) throw std::runtime_error("fake service: TLS setup failed");
-  // Downloads run in parallel and idle keep-alive connections hold a thread each.
-  s.server.new_task_queue = [] { return new httplib::ThreadPool(64); };
-  s.server.set_keep_alive_timeout(1);
-  // Head and body go out in separate writes: without this, each answer waits for the
-  // client's delayed acknowledgement (40 ms), which no real service makes a client wait.
-  s.server.set_tcp_nodelay(true);
-  s.server.Get(".*", [&s](const httplib::Request& req, httplib::Response& res) { s.Handle(req, res); });
-  s.port = s.server.bind_to_any_port("127.0.0.1");
-  if (s.port <= 0) throw std::runtime_error("fake service: cannot bind");
-  s.thread = std::thread([&s] { s.server.listen_after_bind(); });
-  while (!s.server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (size_t m = 0; m <= kCdnHosts; ++m) {
+    auto server = std::make_unique<httplib::SSLServer>(s.certificate.certificate, s.certificate.key);
+    if (!server->is_valid()) throw std::runtime_error("fake service: TLS setup failed");
+    // Downloads run in parallel and idle keep-alive connections hold a thread each.
+    const size_t threads = m == 0 ? 64 : 32;
+    server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    server->set_keep_alive_timeout(1);
+    // Head and body go out in separate writes: without this, each answer waits for the
+    // client's delayed acknowledgement (40 ms), which no real service makes a client wait.
+    server->set_tcp_nodelay(true);
+    const int mirror = static_cast<int>(m);
+    server->Get(".*", [&s, mirror](const httplib::Request& req, httplib::Response& res) {
+      s.Handle(req, res, mirror);
+    });
+    const int port = server->bind_to_any_port(m == 0 ? "127.0.0.1" : kCdnAddresses[m - 1]);
+    if (port <= 0) throw std::runtime_error("fake service: cannot bind");
+    s.ports.push_back(port);
+    s.servers.push_back(std::move(server));
+  }
+  s.port = s.ports[0];
+  for (auto& server : s.servers) {
+    httplib::SSLServer* listening = server.get();
+    s.threads.emplace_back([listening] { listening->listen_after_bind(); });
+  }
+  for (auto& server : s.servers) {
+    while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
 }
 
 FakeDouyinService::~FakeDouyinService() {
@@ -424,8 +604,10 @@ FakeDouyinService::~FakeDouyinService() {
     impl_->stopping = true;
   }
   impl_->stopped.notify_all();
-  impl_->server.stop();
-  if (impl_->thread.joinable()) impl_->thread.join();
+  for (auto& server : impl_->servers) server->stop();
+  for (std::thread& thread : impl_->threads) {
+    if (thread.joinable()) thread.join();
+  }
 }
 
 int FakeDouyinService::Port() const { return impl_->port; }
@@ -471,6 +653,21 @@ std::string FakeDouyinService::PlayUrl(const std::string& awemeId) const {
   return impl_->Origin() + "/aweme/v1/play/?video_id=v0200fg10000" + awemeId + "&ratio=720p&line=0";
 }
 
+std::vector<std::string> FakeDouyinService::PlayUrls(const std::string& awemeId) const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  FakeWork work;
+  work.awemeId = awemeId;
+  return impl_->PlayAddresses(work);
+}
+
+std::string FakeDouyinService::WebOrigin() const { return impl_->Origin() + "/"; }
+
+std::vector<std::string> FakeDouyinService::MirrorHosts() const {
+  std::vector<std::string> hosts;
+  for (size_t m = 0; m <= kCdnHosts; ++m) hosts.push_back(impl_->MirrorHost(m));
+  return hosts;
+}
+
 void FakeDouyinService::Fail(const FakeFaultRule& rule) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->faults.push_back(rule);
@@ -479,6 +676,16 @@ void FakeDouyinService::Fail(const FakeFaultRule& rule) {
 void FakeDouyinService::ClearFaults() {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->faults.clear();
+}
+
+void FakeDouyinService::SetListingLimit(const FakeListingLimit& limit) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->listingLimit = limit;
+}
+
+void FakeDouyinService::SetCdnRules(const FakeCdnRules& rules) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->cdnRules = rules;
 }
 
 void FakeDouyinService::SetListingDelay(std::chrono::milliseconds delay) {

@@ -6,12 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <set>
+#include <thread>
+
+#include "tests/support/fake_answers.h"
+#include "tests/support/fake_service_modes.h"
 
 namespace {
 
 struct Answer {
   CURLcode code = CURLE_OK;
   long status = 0;
+  std::string head;
   std::string body;
 };
 
@@ -20,9 +26,15 @@ size_t Collect(char* data, size_t size, size_t count, void* out) {
   return size * count;
 }
 
-Answer Get(const FakeDouyinService& service, const std::string& url, bool follow = false) {
+Answer Get(const FakeDouyinService& service, const std::string& url, bool follow = false,
+           const std::vector<std::string>& headers = {}) {
   Answer a;
+  curl_slist* lines = nullptr;
+  for (const std::string& h : headers) lines = curl_slist_append(lines, h.c_str());
   CURL* curl = curl_easy_init();
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lines);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, Collect);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &a.head);
   curl_blob ca{const_cast<char*>(service.CertificatePem().data()), service.CertificatePem().size(),
                CURL_BLOB_COPY};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -36,6 +48,7 @@ Answer Get(const FakeDouyinService& service, const std::string& url, bool follow
   a.code = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &a.status);
   curl_easy_cleanup(curl);
+  curl_slist_free_all(lines);
   return a;
 }
 
@@ -123,6 +136,187 @@ TEST_F(FakeServiceTest, ApiFaultsGiveBrokenOrEmptyAnswers) {
   service.Fail({FakeRoute::Detail, FakeFault::Huge, "", 1});
   EXPECT_GT(Get(service, url).body.size(), 40u << 20);
   EXPECT_EQ(service.CountRequests(FakeRoute::Detail), 3);
+}
+
+TEST_F(FakeServiceTest, EveryWorkHasTwoToFourMirrorsOnDistinctHostsThatServeIt) {
+  std::set<size_t> counts;
+  for (const FakeWork& w : author.works) {
+    const std::vector<std::string> urls = service.PlayUrls(w.awemeId);
+    counts.insert(urls.size());
+    ASSERT_GE(urls.size(), 2u);
+    ASSERT_LE(urls.size(), 4u);
+    EXPECT_EQ(urls[0], service.PlayUrl(w.awemeId)) << "the record's address stays the first";
+    std::set<std::string> hosts;
+    for (const std::string& url : urls) hosts.insert(url.substr(0, url.find('/', 8)));
+    EXPECT_EQ(hosts.size(), urls.size());
+  }
+  EXPECT_EQ(counts, (std::set<size_t>{2, 3, 4}));
+
+  // The answers list the same mirrors, and every one of them gives the whole video over a
+  // verified connection (the certificate names each host).
+  const FakeWork& w = author.works[0];
+  const std::vector<std::string> urls = service.PlayUrls(w.awemeId);
+  const Answer detail = Get(service, service.Endpoints().DetailAddress(w.awemeId));
+  for (const std::string& url : urls) {
+    EXPECT_NE(detail.body.find(JsonUrl(url)), std::string::npos) << url;
+    const Answer video = Get(service, url, true);
+    EXPECT_EQ(video.code, CURLE_OK) << url;
+    EXPECT_TRUE(video.body == FakeVideoBytes(w.awemeId, 100000)) << url;
+  }
+  for (size_t m = 1; m < urls.size(); ++m) {
+    EXPECT_EQ(Get(service, urls[m].substr(0, urls[m].find('/', 8)) + "/aweme/v1/web/aweme/detail/?aweme_id=" + w.awemeId).status, 404)
+        << "the CDN hosts serve videos only";
+  }
+}
+
+TEST_F(FakeServiceTest, RefusalsOfTodaysServiceAsTheWireShowsThem) {
+  const std::string id = author.works[0].awemeId;
+  const std::string detail = service.Endpoints().DetailAddress(id);
+  const std::string listing = service.Endpoints().ListingAddress(author.secUid, id, "1");
+  struct Case {
+    FakeRoute route;
+    FakeFault fault;
+    long status;
+    std::string body;  // exact, or a part of it after "~"
+  } cases[] = {
+      {FakeRoute::Listing, FakeFault::BareStatus, 200, "{\"status_code\":0}"},
+      {FakeRoute::Listing, FakeFault::NullList, 200, "~\"status_code\":5,\"status_msg\":\"\",\"aweme_list\":null"},
+      {FakeRoute::Detail, FakeFault::ArgusBlocked, 403, "Blocked by ArgusSecurityPlugin Uifid Not Found"},
+      {FakeRoute::Detail, FakeFault::EmptyBody, 200, ""},
+      {FakeRoute::Detail, FakeFault::NotFound, 200, "~\"aweme_id\":\"" + id + "\",\"filter_reason\":\"core_dep\"}"},
+      {FakeRoute::Detail, FakeFault::Private, 200, "~\"filter_reason\":\"status_self_see\"}"},
+      {FakeRoute::Detail, FakeFault::Unavailable, 200, "~{\"status_code\":2053,"},
+  };
+  for (const Case& c : cases) {
+    service.Fail({c.route, c.fault, "", 1});
+    const Answer a = Get(service, c.route == FakeRoute::Detail ? detail : listing);
+    EXPECT_EQ(a.code, CURLE_OK) << int(c.fault);
+    EXPECT_EQ(a.status, c.status) << int(c.fault);
+    if (c.body.rfind("~", 0) == 0) {
+      EXPECT_NE(a.body.find(c.body.substr(1)), std::string::npos) << a.body;
+    } else {
+      EXPECT_EQ(a.body, c.body);
+    }
+    EXPECT_EQ(a.body.find("aweme_detail\":{"), std::string::npos) << int(c.fault);
+  }
+  FakeFaultRule sign;
+  sign.route = FakeRoute::Listing;
+  sign.fault = FakeFault::ArgusBlocked;
+  sign.reason = "Sign Expired";
+  service.Fail(sign);
+  EXPECT_EQ(Get(service, listing).body, "Blocked by ArgusSecurityPlugin Sign Expired");
+
+  // The edge drops the client: the request arrives, not a byte comes back.
+  service.Fail({FakeRoute::Detail, FakeFault::CloseWithoutAnswer, "", 1});
+  const int before = service.CountRequests(FakeRoute::Detail);
+  const Answer closed = Get(service, detail);
+  EXPECT_EQ(closed.code, CURLE_GOT_NOTHING);
+  EXPECT_EQ(closed.status, 0);
+  EXPECT_EQ(closed.head, "");
+  EXPECT_EQ(service.CountRequests(FakeRoute::Detail), before + 1);
+  EXPECT_EQ(Get(service, detail).status, 200) << "the rule spoiled one request";
+}
+
+TEST_F(FakeServiceTest, DeepListingPagesOnlyWithTheLoggedInCookie) {
+  const ServiceEndpoints e = service.Endpoints();
+  service.SetListingLimit({8, FakeFault::BareStatus, kFakeSessionCookie});
+  auto page = [&](int start, const std::vector<std::string>& headers = {}) {
+    return Get(service, e.ListingAddress(author.secUid, author.works[start].awemeId, "1"), false,
+               headers).body;
+  };
+  EXPECT_NE(page(0).find("\"aweme_list\":["), std::string::npos);
+  EXPECT_NE(page(7).find("\"aweme_list\":["), std::string::npos);
+  EXPECT_EQ(page(8), "{\"status_code\":0}");
+  EXPECT_EQ(page(15), "{\"status_code\":0}");
+  const std::string cookie = std::string("Cookie: ttwid=1%7Cabc; ") + kFakeSessionCookie + "; odin_tt=x";
+  EXPECT_NE(page(15, {cookie}).find(author.works[19].awemeId), std::string::npos);
+  EXPECT_EQ(page(15, {std::string("Cookie: x") + kFakeSessionCookie}), "{\"status_code\":0}")
+      << "only the whole cookie item unlocks";
+
+  // Without a cookie that unlocks, the limit is what "bare status after the first pages" is.
+  service.SetListingLimit({8, FakeFault::EmptyBody, ""});
+  EXPECT_EQ(page(15, {cookie}), "");
+  service.SetListingLimit({});
+  EXPECT_NE(page(15).find(author.works[19].awemeId), std::string::npos);
+}
+
+TEST_F(FakeServiceTest, CdnRefusesForbiddenMirrorsBareClientsAndOldAddresses) {
+  const std::string& id = author.works[1].awemeId;
+  FakeCdnRules rules;
+  rules.forbiddenMirrors = {0};
+  service.SetCdnRules(rules);
+  std::vector<std::string> urls = service.PlayUrls(id);
+  const Answer first = Get(service, urls[0], true);
+  EXPECT_EQ(first.status, 403);
+  EXPECT_NE(first.head.find("Forbid_code: 020200"), std::string::npos) << first.head;
+  EXPECT_NE(first.body.find("openresty"), std::string::npos);
+  EXPECT_EQ(Get(service, urls[1], true).body.size(), 100000u);
+
+  const std::vector<std::string> browser = {"Referer: " + service.WebOrigin(),
+                                            "User-Agent: Mozilla/5.0 (Windows NT 10.0; Win64; x64)"};
+  rules = {};
+  rules.requireBrowserHeaders = true;
+  service.SetCdnRules(rules);
+  for (const std::string& url : urls) {
+    EXPECT_EQ(Get(service, url, true).status, 403) << url;
+    EXPECT_EQ(Get(service, url, true, {browser[0]}).status, 403) << url;
+    EXPECT_EQ(Get(service, url, true, {browser[1]}).status, 403) << url;
+    EXPECT_EQ(Get(service, url, true, {"Referer: https://elsewhere.example/", browser[1]}).status, 403);
+    const Answer video = Get(service, url, true, browser);
+    EXPECT_EQ(video.status, 200) << url;
+    EXPECT_TRUE(video.body == FakeVideoBytes(id, 100000)) << url;
+  }
+
+  rules = {};
+  rules.addressLifetime = std::chrono::milliseconds(400);
+  service.SetCdnRules(rules);
+  EXPECT_EQ(Get(service, urls[1], true).status, 403) << "an address handed out unsigned";
+  urls = service.PlayUrls(id);
+  EXPECT_NE(urls[0].find("&x-issued="), std::string::npos);
+  std::string forged = urls[1];
+  forged.back() = forged.back() == '0' ? '1' : '0';
+  EXPECT_EQ(Get(service, forged, true).status, 403) << "a signature that does not match";
+  for (const std::string& url : urls) EXPECT_EQ(Get(service, url, true).status, 200) << url;
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  for (const std::string& url : urls) EXPECT_EQ(Get(service, url, true).status, 403) << url;
+  EXPECT_EQ(Get(service, service.PlayUrls(id)[0], true).body.size(), 100000u)
+      << "a fresh answer gives fresh addresses";
+}
+
+TEST_F(FakeServiceTest, RequestLogNamesHostRouteAndTheHeadersThatMatter) {
+  const std::string& id = author.works[2].awemeId;
+  const std::vector<std::string> urls = service.PlayUrls(id);
+  Get(service, service.Endpoints().DetailAddress(id), false,
+      {"Cookie: sessionid=made-up", "Referer: r", "User-Agent: u"});
+  Get(service, urls[1], true, {"Referer: " + service.WebOrigin()});
+  Get(service, urls[0], true);
+  const std::vector<FakeRequest> log = service.Requests();
+  ASSERT_EQ(log.size(), 4u) << "detail, one mirror, the play address and its storage path";
+  const std::vector<std::string> hosts = service.MirrorHosts();
+  EXPECT_EQ(log[0].route, FakeRoute::Detail);
+  EXPECT_EQ(log[0].host, "127.0.0.1:" + std::to_string(service.Port()));
+  EXPECT_EQ(log[0].cookie, "sessionid=made-up");
+  EXPECT_EQ(log[0].referer, "r");
+  EXPECT_EQ(log[0].userAgent, "u");
+  EXPECT_EQ(log[1].route, FakeRoute::Video);
+  EXPECT_EQ(log[1].host, hosts[1]);
+  EXPECT_EQ(log[1].mirror, 1);
+  EXPECT_EQ(log[1].referer, service.WebOrigin());
+  EXPECT_EQ(log[1].cookie, "");
+  EXPECT_EQ(log[2].mirror, 0);
+  EXPECT_EQ(log[3].mirror, 0);
+  EXPECT_EQ(log[3].target.rfind("/tos/cn/" + id + ".mp4", 0), 0u);
+}
+
+TEST(FakeServiceModesTest, EveryModeIsNamedOnceAndFound) {
+  std::set<std::string> names;
+  for (const FakeServiceModeInfo& info : FakeServiceModes()) {
+    EXPECT_TRUE(names.insert(info.name).second) << info.name;
+    EXPECT_EQ(FakeServiceModeNamed(info.name), info.mode);
+    EXPECT_EQ(FakeServiceModeInfoOf(info.mode).name, std::string(info.name));
+  }
+  EXPECT_EQ(names.size(), static_cast<size_t>(FakeServiceMode::CookieOnlyPages) + 1);
+  EXPECT_EQ(FakeServiceModeNamed("nonsense"), std::nullopt);
 }
 
 }  // namespace

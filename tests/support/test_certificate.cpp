@@ -35,7 +35,7 @@ TestCertificate::TestCertificate() {
                              reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
   X509_set_issuer_name(certificate, name);
   AddExtension(certificate, NID_basic_constraints, "critical,CA:TRUE");
-  AddExtension(certificate, NID_subject_alt_name, "IP:127.0.0.1,DNS:localhost");
+  AddExtension(certificate, NID_subject_alt_name, "IP:127.0.0.1,IP:127.0.0.2,IP:127.0.0.3,IP:127.0.0.4,DNS:localhost");
   if (!X509_sign(certificate, key, EVP_sha256())) throw std::runtime_error("certificate sign");
 
   BIO* bio = BIO_new(BIO_s_mem());

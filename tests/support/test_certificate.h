@@ -1,5 +1,6 @@
 #pragma once
-// A self-signed certificate for 127.0.0.1 and localhost, made in memory when a test starts.
+// A self-signed certificate for 127.0.0.1 to 127.0.0.4 and localhost, made in memory when a
+// test starts.
 
 #include <string>
 

@@ -11,22 +11,44 @@ class CollectionTest : public WorkflowFixture {
  protected:
   CollectionTest() : author(MakeFakeAuthor(7, "旅行的小王", 20, 40000)) { service.AddAuthor(author); }
 
-  // Checks that rows first.. first+count-1 show works[work..] of a, with records under the
-  // nickname and byte-identical files in folder (the nickname unless given).
-  void ExpectListed(const FakeAuthor& a, int firstRow, int work, int count, std::string folder = "") {
-    if (folder.empty()) folder = a.nickname;
+  // Checks that rows first.. first+count-1 show works[work..] of a, numbered from
+  // firstNumber (the row's own number unless given), with records under the nickname and
+  // byte-identical files in the author's folder.
+  void ExpectListed(const FakeAuthor& a, int firstRow, int work, int count, int firstNumber = 0) {
+    if (firstNumber == 0) firstNumber = firstRow + 1;
     for (int i = 0; i < count; ++i) {
       const int row = firstRow + i;
+      const int number = firstNumber + i;
       const FakeWork& w = a.works[work + i];
       SCOPED_TRACE("row " + std::to_string(row));
-      EXPECT_EQ(Cell(row, 0), std::to_string(row + 1));
+      EXPECT_EQ(Cell(row, 0), std::to_string(number));
       EXPECT_EQ(Cell(row, 1), FakeTitleAsShown(w.desc));
       EXPECT_EQ(Cell(row, 2), w.awemeId);
       EXPECT_EQ(Cell(row, 3), "真");
       EXPECT_EQ(Cell(row, 4), service.PlayUrl(w.awemeId));
-      EXPECT_EQ(Record(a.nickname, row + 1), w.awemeId + " " + service.PlayUrl(w.awemeId));
-      EXPECT_EQ(ReadFileBytes(VideoPath(folder, row)), FakeVideoBytes(w.awemeId, w.videoSize));
+      EXPECT_EQ(Record(a.nickname, number), w.awemeId + " " + service.PlayUrl(w.awemeId));
+      EXPECT_EQ(ReadFileBytes(VideoPath(a.nickname, row)), FakeVideoBytes(w.awemeId, w.videoSize));
     }
+  }
+
+  // The names of the files in the author's folder, sorted.
+  std::vector<std::string> FolderFiles(const std::string& nickname) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(SaveFolder() / nickname)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The file names the works of a get, numbered from firstNumber, sorted.
+  static std::vector<std::string> FileNames(const FakeAuthor& a, int firstNumber) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < a.works.size(); ++i) {
+      names.push_back(std::to_string(firstNumber + i) + "、" + FakeTitleAsShown(a.works[i].desc) + ".mp4");
+    }
+    std::sort(names.begin(), names.end());
+    return names;
   }
 
   FakeAuthor author;
@@ -79,15 +101,18 @@ TEST_F(CollectionTest, LaterCollectionsTakeOnlyNewWorks) {
   FakeAuthor now = author;
   now.works.insert(now.works.begin(), fresh.begin(), fresh.end());
 
-  // Same run: rows and keys continue, five more column headers.
+  // Same run: rows and keys continue, five more column headers; the summary tells of this
+  // collection.
   Collect(service.DesktopLink(fresh[0].awemeId));
   ASSERT_EQ(desktop->RowCount(), 23);
   EXPECT_EQ(desktop->ColumnCount(), 10);
   ExpectListed(now, 20, 0, 3);
   ExpectListed(author, 0, 0, 20);
-  EXPECT_EQ(NoticeTexts().back(), SummaryText(23, 0));
+  EXPECT_EQ(NoticeTexts().back(), SummaryText(3, 0));
+  EXPECT_EQ(state->listedCount, 3);
 
-  // A new run over the same database: the earlier works are known from it.
+  // A new run over the same database: the earlier works are known from it, and the new
+  // ones are numbered after the author's highest key, so no record is written over.
   std::vector<FakeWork> newer = MakeFakeAuthor(9, "x", 2, 20000).works;
   for (size_t i = 0; i < newer.size(); ++i) newer[i].createTime = fresh[0].createTime + 300 - i;
   service.PublishWorks(author.secUid, newer);
@@ -95,11 +120,14 @@ TEST_F(CollectionTest, LaterCollectionsTakeOnlyNewWorks) {
   NewRun();
   Collect(service.ShortLink(newer[0].awemeId));
   ASSERT_EQ(desktop->RowCount(), 2);
-  ExpectListed(now, 0, 0, 2);
+  ExpectListed(now, 0, 0, 2, 24);
   EXPECT_EQ(NoticeTexts().back(), SummaryText(2, 0));
-  EXPECT_EQ(Record(author.nickname, 3), author.works[2].awemeId + " " + service.PlayUrl(author.works[2].awemeId))
-      << "keys beyond this run's rows stay as they were";
+  for (int key = 1; key <= 20; ++key) {
+    const std::string& id = author.works[key - 1].awemeId;
+    EXPECT_EQ(Record(author.nickname, key), id + " " + service.PlayUrl(id)) << key;
+  }
   EXPECT_EQ(Record(author.nickname, 21), fresh[0].awemeId + " " + service.PlayUrl(fresh[0].awemeId));
+  EXPECT_EQ(FolderFiles(author.nickname).size(), 25u);
 }
 
 TEST_F(CollectionTest, SecondAuthorInTheSameRun) {
@@ -111,17 +139,17 @@ TEST_F(CollectionTest, SecondAuthorInTheSameRun) {
   ASSERT_EQ(desktop->RowCount(), 24);
   EXPECT_EQ(desktop->ColumnCount(), 10);
   ExpectListed(other, 20, 0, 4);
-  EXPECT_EQ(Record(other.nickname, 21), other.works[0].awemeId + " " + service.PlayUrl(other.works[0].awemeId));
-  EXPECT_EQ(Record(author.nickname, 21), "");
-  // The pass visits the first author's rows too, in the new author's folder, where their
-  // files are missing: it fetches them there and tells so, row by row.
-  ExpectListed(author, 0, 0, 20, other.nickname);
   ExpectListed(author, 0, 0, 20);
+  EXPECT_EQ(Record(author.nickname, 21), "");
+  // The verify pass of the second collection visits its own rows only, in its own
+  // author's folder: each folder holds exactly its author's videos.
+  EXPECT_EQ(FolderFiles(author.nickname), FileNames(author, 1));
+  EXPECT_EQ(FolderFiles(other.nickname), FileNames(other, 21));
+  for (const FakeWork& w : author.works) EXPECT_EQ(VideoRequestsFor(w.awemeId), 1);
   const std::vector<std::string> notices = NoticeTexts();
-  ASSERT_EQ(notices.size(), 2u + 2u + 20u);
-  EXPECT_EQ(notices[3], "编号1正在下载，该弹窗仅用于进度提醒，无视即可。");
-  EXPECT_EQ(notices[22], "编号20正在下载，该弹窗仅用于进度提醒，无视即可。");
-  EXPECT_EQ(notices.back(), SummaryText(24, 0));
+  EXPECT_EQ(notices, (std::vector<std::string>{"当前作者数据已采集完毕，正在进行作品下载", SummaryText(20, 0),
+                                               "当前作者数据已采集完毕，正在进行作品下载", SummaryText(4, 0)}));
+  EXPECT_EQ(state->failedCount, 0);
 }
 
 TEST_F(CollectionTest, PagesWithKnownWorksAmongNewOnes) {

@@ -24,4 +24,41 @@ TEST(ServiceEndpointsTest, ProductAddresses) {
             std::string::npos);
 }
 
+// Where the user's cookie may go: the three hosts over https, as the request routine reads
+// host and port, and nothing that merely looks like them.
+TEST(ServiceEndpointsTest, ServiceAddressesAreTheThreeHostsOverHttps) {
+  const ServiceEndpoints e;
+  EXPECT_EQ(e.CdnReferer(), "https://www.douyin.com/");
+  const struct {
+    const char* url;
+    bool service;
+  } cases[] = {
+      {"https://v.douyin.com/iAbCdEf/", true},
+      {"https://www.iesdouyin.com/aweme/v1/web/aweme/detail/?aweme_id=1", true},
+      {"https://www.douyin.com/aweme/v1/web/locate/post/?a=1", true},
+      {"HTTPS://WWW.DOUYIN.COM/x", true},
+      {"https://www.douyin.com:443/x", true},
+      {"https://www.douyin.com", true},
+      {"http://www.douyin.com/x", false},
+      {"https://www.douyin.com:8443/x", false},
+      {"https://douyin.com/x", false},
+      {"https://www.douyin.com.example.net/x", false},
+      {"https://www.douyin.com@example.net/x", false},
+      {"https://example.net/?next=https://www.douyin.com/", false},
+      {"https://v3-web.douyinvod.com/video/tos/cn/x.mp4", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(e.IsServiceAddress(c.url), c.service) << c.url;
+
+  ServiceEndpoints fake;
+  fake.shortLinkHost = "localhost:4431";
+  fake.shareHost = fake.webHost = "127.0.0.1:4431";
+  EXPECT_TRUE(fake.IsServiceAddress("https://localhost:4431/iAbc/"));
+  EXPECT_TRUE(fake.IsServiceAddress("https://127.0.0.1:4431/aweme/v1/play/"));
+  EXPECT_FALSE(fake.IsServiceAddress("https://127.0.0.1:4432/"));
+  EXPECT_FALSE(fake.IsServiceAddress("https://127.0.0.2:4431/"));
+  EXPECT_FALSE(fake.IsServiceAddress("https://127.0.0.1/"));
+  EXPECT_EQ(fake.CdnReferer(), "https://127.0.0.1:4431/");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "app/workflow/video_file_path.h"
 #include "app/workflow/workflow_texts.h"
 #include "tests/workflow/workflow_fixture.h"
 
@@ -21,13 +22,15 @@ class VerifyDownloadsTest : public WorkflowFixture {
     }
   }
 
-  // A row as the listing leaves it: number, title, id and play URL of work i.
+  // A row as the listing leaves it: number, title, id and play URL of work i, and its file.
   int AddRow(int i, const std::string& title) {
     const int row = desktop->AppendRow();
     desktop->SetCell(row, 0, std::to_string(row + 1));
     desktop->SetCell(row, 1, Utf8ToLocal(title));
     desktop->SetCell(row, 2, author.works[i].awemeId);
     desktop->SetCell(row, 4, service.PlayUrl(author.works[i].awemeId));
+    desktop->SetRowFile(row, VideoFilePath(state->saveFolder.Get(), state->nickname.Get(),
+                                           desktop->CellText(row, 0), desktop->CellText(row, 1)));
     state->lastRow = row;
     state->listedCount = row + 1;
     return row;

@@ -1,0 +1,34 @@
+#pragma once
+// What the archive holds of one author, as a collection of that author needs it: the
+// records of the author's section in the database and the videos in the author's folder.
+// Read once per collection, never at start-up.
+//
+// A video belongs to the record whose key its file name starts with: key + "、", and it
+// ends in ".mp4". Keys that are not decimal numbers name no video and no number.
+
+#include <cstdint>
+#include <map>
+#include <string_view>
+
+#include "common/text_types.h"
+
+class CollectionDatabase;
+
+// "、" (GBK) between a video's number and its title in the file name.
+inline constexpr std::string_view kNumberTitleSeparator = "\xA1\xA2";
+
+struct AuthorArchive {
+  // The highest key of the section that is a decimal number; 0 without one. Keys beyond
+  // kLargestRecordNumber count as it.
+  std::int64_t highestKey = 0;
+  // The works owed a video: no record of theirs has a non-empty file in the author folder.
+  // Work id -> key of its first record in the section.
+  std::map<Text, Text> owed;
+};
+
+inline constexpr std::int64_t kLargestRecordNumber = 999'999'999'999'999'999;
+
+// authorFolder: where the author's videos go. When it is empty or cannot be read, nothing
+// is owed: no video could be told present or missing.
+AuthorArchive ReadAuthorArchive(const CollectionDatabase& database, std::string_view nickname,
+                                const Text& authorFolder);

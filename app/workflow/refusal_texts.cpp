@@ -1,0 +1,133 @@
+#include "app/workflow/refusal_texts.h"
+
+#include <string>
+
+#include "app/workflow/workflow_texts.h"
+#include "fields/local_utf8.h"
+
+Text RefusalReasonText(ServiceRefusal refusal, int status) {
+  switch (refusal) {
+    case ServiceRefusal::None:
+      return "";
+    case ServiceRefusal::ConnectionClosed:
+      return Utf8ToLocal("连接被直接关闭，没有回应");
+    case ServiceRefusal::SecurityGate:
+      return Utf8ToLocal("被安全网关拦截，HTTP 403");
+    case ServiceRefusal::ErrorStatus:
+      return Utf8ToLocal("返回错误 HTTP ") + std::to_string(status);
+    case ServiceRefusal::EmptyBody:
+      return Utf8ToLocal("返回内容为空");
+    case ServiceRefusal::NotJson:
+      return Utf8ToLocal("返回的不是数据");
+    case ServiceRefusal::StatusCode:
+      return Utf8ToLocal("返回了错误状态");
+    case ServiceRefusal::NothingInside:
+      return Utf8ToLocal("只返回了状态，没有内容");
+  }
+  return "";
+}
+
+Text CookieAdvice(bool cookieSet) {
+  if (cookieSet) {
+    return Utf8ToLocal("配置文件中的 Cookie 可能已失效，请从已登录抖音的浏览器重新复制。");
+  }
+  return Utf8ToLocal(
+      "可以在配置文件（“查看预配置文件”）的[全局存放]中加一行 Cookie=，"
+      "填入已登录抖音的浏览器的 Cookie，再采集一次。");
+}
+
+Text ServiceUnreachableNotice() {
+  return Utf8ToLocal("连接不上抖音服务：网络不通、域名无法解析或连接超时。请检查网络后再试。");
+}
+
+Text CertificateUntrustedNotice() {
+  return Utf8ToLocal(
+      "抖音服务器的证书验证失败，为保护 Cookie 中的登录信息，没有发出请求。"
+      "请检查网络环境（代理、网关）后再试。");
+}
+
+Text CookieRefusedNotice() {
+  return Utf8ToLocal(
+      "配置文件[全局存放]中的 Cookie 含有换行或控制字符，或超过 16 KB，已忽略，"
+      "本次不带 Cookie 采集。");
+}
+
+Text LinkWithoutWorkNotice() {
+  return Utf8ToLocal("这个链接没有指向任何作品，短链接可能已失效，请重新复制作品的分享链接。");
+}
+
+Text LookupRefusedNotice(ServiceRefusal refusal, int status, bool cookieSet) {
+  return Utf8ToLocal("抖音服务拒绝了作品查询（") + RefusalReasonText(refusal, status) +
+         Utf8ToLocal("）。") + CookieAdvice(cookieSet);
+}
+
+Text WorkNotFoundNotice() {
+  return Utf8ToLocal("这个作品不存在或已不可见，无法据此找到作者。请换该作者的另一个作品链接。");
+}
+
+Text WorkPrivateNotice() {
+  return Utf8ToLocal(
+      "这个作品是私密作品，只有作者本人可见，无法据此找到作者。请换该作者的另一个作品链接。");
+}
+
+Text ListingRefusedNotice(int listedWorks, ServiceRefusal refusal, int status, bool cookieSet) {
+  return Utf8ToLocal("抖音服务拒绝了后面的作品列表（") + RefusalReasonText(refusal, status) +
+         Utf8ToLocal("），本次列出了") + std::to_string(listedWorks) +
+         Utf8ToLocal("个作品，作者可能还有更多。") + CookieAdvice(cookieSet);
+}
+
+Text ListingUnreachableNotice(int listedWorks) {
+  return Utf8ToLocal("作品列表中途连接不上抖音服务，本次列出了") + std::to_string(listedWorks) +
+         Utf8ToLocal("个作品。请检查网络后再采集一次。");
+}
+
+Text VideosFailedNotice(int failedVideos) {
+  return Utf8ToLocal("有") + std::to_string(failedVideos) +
+         Utf8ToLocal("个视频的所有地址都下载失败，鼠标停在该行的“假”上可以看到每个地址的原因。");
+}
+
+Text SummaryNoticeWithReason(int listedCount, int failedCount, const Text& reason) {
+  return SummaryNotice(listedCount, failedCount) + reason;
+}
+
+Text DownloadFailureText(DownloadFailure failure, long status) {
+  switch (failure) {
+    case DownloadFailure::None:
+      return Utf8ToLocal("成功");
+    case DownloadFailure::NotTried:
+      return Utf8ToLocal("未尝试");
+    case DownloadFailure::HttpStatus:
+      return "HTTP " + std::to_string(status);
+    case DownloadFailure::Refused:
+      return Utf8ToLocal("被拒绝，没有内容");
+    case DownloadFailure::Unreachable:
+      return Utf8ToLocal("连接不上");
+    case DownloadFailure::Stalled:
+      return Utf8ToLocal("停滞超时");
+    case DownloadFailure::CutShort:
+      return Utf8ToLocal("传输中断");
+    case DownloadFailure::DiskFull:
+      return Utf8ToLocal("磁盘已满");
+    case DownloadFailure::WriteFailed:
+      return Utf8ToLocal("无法写入文件");
+    case DownloadFailure::UnsafeName:
+      return Utf8ToLocal("文件名不可用");
+    case DownloadFailure::Busy:
+      return Utf8ToLocal("文件正被另一个下载写入");
+  }
+  return "";
+}
+
+Text DownloadFailureTooltip(const DownloadOutcome& outcome) {
+  if (outcome.ok) return "";
+  Text tooltip;
+  if (outcome.file != DownloadFailure::None) {
+    tooltip += Utf8ToLocal("文件：") + DownloadFailureText(outcome.file, 0);
+  }
+  for (size_t i = 0; i < outcome.attempts.size(); ++i) {
+    if (!tooltip.empty()) tooltip += "\n";
+    tooltip += Utf8ToLocal("地址") + std::to_string(i + 1) + Utf8ToLocal("：") +
+               DownloadFailureText(outcome.attempts[i].failure, outcome.attempts[i].status);
+  }
+  return tooltip;
+}

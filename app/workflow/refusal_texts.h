@@ -1,0 +1,41 @@
+#pragma once
+// What the tool tells the user when the service refuses, cannot be reached or has no such
+// work, and why a video is "假": plain Chinese, in GBK as the tool holds every text. Where a
+// logged-in cookie could help, the text says so; where one is set, that it may have expired.
+
+#include "app/platform/resource_download.h"
+#include "app/workflow/service_answers.h"
+#include "common/text_types.h"
+
+// A few words on why an answer counts as refused, e.g. "返回内容为空"; status is the HTTP
+// status, named for an ErrorStatus.
+Text RefusalReasonText(ServiceRefusal refusal, int status);
+
+// What the user may try: with no cookie set, to set one; with one set, to copy it afresh.
+Text CookieAdvice(bool cookieSet);
+
+Text ServiceUnreachableNotice();
+Text CertificateUntrustedNotice();
+// The cookie in the configuration file cannot be sent (control character, over 16 KB).
+Text CookieRefusedNotice();
+// A short link that answered without naming any work.
+Text LinkWithoutWorkNotice();
+Text LookupRefusedNotice(ServiceRefusal refusal, int status, bool cookieSet);
+Text WorkNotFoundNotice();
+Text WorkPrivateNotice();
+// The listing stopped at a page the service would not give, after listedWorks works.
+Text ListingRefusedNotice(int listedWorks, ServiceRefusal refusal, int status, bool cookieSet);
+// The listing stopped because the service could not be reached any more.
+Text ListingUnreachableNotice(int listedWorks);
+// failedVideos videos got nothing from any of their addresses.
+Text VideosFailedNotice(int failedVideos);
+
+// The summary notice as it always reads, with the reason after it (nothing after it for an
+// empty reason).
+Text SummaryNoticeWithReason(int listedCount, int failedCount, const Text& reason);
+
+// Why one address gave no video, e.g. "HTTP 403", "停滞超时".
+Text DownloadFailureText(DownloadFailure failure, long status);
+// The tooltip of a "假" row: one line per address, "地址1：HTTP 403", after a line for a
+// failure of the file itself, joined by LF; the empty text for a download that worked.
+Text DownloadFailureTooltip(const DownloadOutcome& outcome);

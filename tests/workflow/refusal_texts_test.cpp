@@ -1,0 +1,67 @@
+// What the user reads when the service refuses: the summary keeps its words with the reason
+// after them, the cookie advice fits whether one is set, and every text survives GBK.
+
+#include "app/workflow/refusal_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fields/local_utf8.h"
+
+namespace {
+
+std::string U(const Text& gbk) { return LocalToUtf8(gbk); }
+
+TEST(RefusalTextsTest, NoticesNameTheCaseAndWhatHelps) {
+  EXPECT_EQ(U(SummaryNoticeWithReason(12, 2, VideosFailedNotice(2))),
+            "当前作者已采集完毕，累计采集作品12，其中成功下载10个，下载失败2个。"
+            "有2个视频的所有地址都下载失败，鼠标停在该行的“假”上可以看到每个地址的原因。");
+  EXPECT_EQ(U(SummaryNoticeWithReason(3, 0, "")), "当前作者已采集完毕，累计采集作品3，其中成功下载3个，下载失败0个。");
+
+  const std::string listing = U(ListingRefusedNotice(15, ServiceRefusal::NothingInside, 200, false));
+  EXPECT_EQ(listing.rfind("抖音服务拒绝了后面的作品列表（只返回了状态，没有内容），本次列出了15个作品", 0), 0u)
+      << listing;
+  EXPECT_NE(listing.find("Cookie="), std::string::npos) << "how to set the cookie";
+  const std::string again = U(ListingRefusedNotice(15, ServiceRefusal::NothingInside, 200, true));
+  EXPECT_NE(again.find("可能已失效"), std::string::npos) << "a cookie is set: it may have expired";
+  EXPECT_NE(U(LookupRefusedNotice(ServiceRefusal::ErrorStatus, 503, false)).find("HTTP 503"),
+            std::string::npos);
+  EXPECT_NE(U(LookupRefusedNotice(ServiceRefusal::SecurityGate, 403, true)).find("安全网关"),
+            std::string::npos);
+}
+
+TEST(RefusalTextsTest, EveryTextIsSaidAndFitsTheLocalCodePage) {
+  std::vector<Text> texts = {ServiceUnreachableNotice(), CertificateUntrustedNotice(),
+                             CookieRefusedNotice(),      LinkWithoutWorkNotice(),
+                             WorkNotFoundNotice(),       WorkPrivateNotice(),
+                             ListingUnreachableNotice(4), CookieAdvice(false),
+                             CookieAdvice(true)};
+  for (int r = static_cast<int>(ServiceRefusal::ConnectionClosed);
+       r <= static_cast<int>(ServiceRefusal::NothingInside); ++r) {
+    texts.push_back(RefusalReasonText(static_cast<ServiceRefusal>(r), 500));
+    texts.push_back(LookupRefusedNotice(static_cast<ServiceRefusal>(r), 500, false));
+  }
+  for (int f = static_cast<int>(DownloadFailure::None); f <= static_cast<int>(DownloadFailure::Busy); ++f) {
+    texts.push_back(DownloadFailureText(static_cast<DownloadFailure>(f), 404));
+  }
+  for (const Text& text : texts) {
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find('?'), Text::npos) << U(text) << ": a character GBK lacks";
+  }
+  EXPECT_EQ(RefusalReasonText(ServiceRefusal::None, 200), "");
+}
+
+TEST(RefusalTextsTest, TooltipNamesEachAddress) {
+  DownloadOutcome outcome;
+  outcome.attempts = {{DownloadFailure::HttpStatus, 403}, {DownloadFailure::Stalled, 200},
+                      {DownloadFailure::NotTried, 0}};
+  EXPECT_EQ(U(DownloadFailureTooltip(outcome)), "地址1：HTTP 403\n地址2：停滞超时\n地址3：未尝试");
+  outcome.file = DownloadFailure::UnsafeName;
+  EXPECT_EQ(U(DownloadFailureTooltip(outcome)).rfind("文件：文件名不可用\n地址1：", 0), 0u);
+  outcome.ok = true;
+  EXPECT_EQ(DownloadFailureTooltip(outcome), "");
+}
+
+}  // namespace
