@@ -118,6 +118,9 @@ function faster(what, ours, reference, format, target) {
       '—', '—', '< 200 ms', fill, below(0.2));
   row('`bench_database_bench`: one work-record write into that database', ms(write), '—', '—', '< 20 ms', write,
       below(0.02));
+  const archive = figure('database_bench', 'BM_AuthorArchiveAtCollection');
+  row('`bench_database_bench`: what a collection reads of its author\'s archive there (1,000 records, a folder of 990 videos)',
+      ms(archive), '—', '—', '—', archive);
 }
 if (all === '1') {
   const paced = (name, what, works, within) => {
