@@ -74,8 +74,10 @@ void Collection(benchmark::State& bench, int works, size_t videoBytes, int pause
     bench.SetIterationTime(seconds);
     total += seconds;
   }
-  bench.counters["floor_s"] = floor;
-  if (floor > 0) bench.counters["wall_over_floor"] = total / bench.iterations() / floor;
+  if (floor > 0) {  // a counter that is 0 in every repetition has no spread to report
+    bench.counters["floor_s"] = floor;
+    bench.counters["wall_over_floor"] = total / bench.iterations() / floor;
+  }
   bench.counters["peak_rss_mb"] = PeakRssMegabytes();
 }
 

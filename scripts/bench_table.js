@@ -10,7 +10,9 @@ const [folder, all] = process.argv.slice(2);
 
 function load(file) {
   try {
-    return JSON.parse(fs.readFileSync(path.join(folder, file + '.json'), 'utf8')).benchmarks;
+    // The library writes the spread of a constant counter as a bare NaN, which is no JSON.
+    const text = fs.readFileSync(path.join(folder, file + '.json'), 'utf8');
+    return JSON.parse(text.replace(/: -?(nan|inf)\b/gi, ': null')).benchmarks;
   } catch (e) {
     return [];
   }
@@ -25,11 +27,15 @@ const median = (values) => {
 const kSeconds = { ns: 1e-9, us: 1e-6, ms: 1e-3, s: 1 };
 
 // The median over the repetitions of one benchmark of a field: 'seconds' (real time), or
-// a counter such as 'bytes_per_second'.
+// a counter such as 'bytes_per_second'. A benchmark that reports only its aggregates
+// gives its median.
 function figure(file, benchmark, field = 'seconds') {
-  const runs = load(file).filter((b) => b.run_type === 'iteration' && !b.error_occurred &&
-                                        b.name.split('/')[0] === benchmark);
-  return median(runs.map((b) => (field === 'seconds' ? b.real_time * kSeconds[b.time_unit] : b[field])));
+  const value = (b) => (field === 'seconds' ? b.real_time * kSeconds[b.time_unit] : b[field]);
+  const mine = load(file).filter((b) => !b.error_occurred && b.name.split('/')[0] === benchmark);
+  const runs = mine.filter((b) => b.run_type === 'iteration');
+  if (runs.length > 0) return median(runs.map(value));
+  const aggregate = mine.find((b) => b.run_type === 'aggregate' && b.aggregate_name === 'median');
+  return aggregate ? value(aggregate) : NaN;
 }
 
 const number = (x, digits) =>
@@ -43,6 +49,7 @@ const gbps = orMissing((b) => `${fixed(b / 1e9)} GB/s`);
 const megabytes = orMissing((m) => `${fixed(m)} MB`);
 const pagesPerSecond = orMissing((n) => `${number(n, 0)} pages/s`);
 const times = orMissing((r) => `${number(r, 2)} ×`);
+const timesFine = orMissing((r) => `${number(r, 3)} ×`);
 
 const rows = [];
 let missed = 0;
@@ -128,7 +135,7 @@ if (all === '1') {
     const floor = works * 0.2;
     const peak = figure(name, name, 'peak_rss_mb');
     row(`\`bench_collection\`: ${what}, wall time`, seconds(wall), `the floor of ${number(works, 0)} × 200 ms: ${seconds(floor)}`,
-        times(wall / floor), `≤ ${within} × the floor`, wall / floor, atMost(within));
+        timesFine(wall / floor), `≤ ${within} × the floor`, wall / floor, atMost(within));
     row('the same, peak memory of the process (tool and fake service)', megabytes(peak), '—', '—', '≤ 40 MB', peak,
         atMost(40));
   };
