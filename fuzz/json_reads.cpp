@@ -1,5 +1,5 @@
 // Answers from the input parsed and read the way the collection workflow reads a listing
-// page and a work's detail: no crash, a failed parse reports a syntax error, and a
+// page (an image post's pictures too) and a work's detail: no crash, a failed parse reports a syntax error, and a
 // successful parse writes JSON that parses again, without error, to the same JSON.
 // (Readings may differ after that round: Infinity is written as null, as JavaScript does.)
 #include <algorithm>
@@ -9,12 +9,35 @@
 #include <string_view>
 #include <vector>
 
+#include "app/workflow/image_post.h"
 #include "json/json_document.h"
 
 namespace {
 
 // Enough works to reach every branch; a page of the service holds far fewer.
 constexpr int32_t kMostWorks = 64;
+
+// Whatever an item's `images` holds, its post stays within the bounds of the reading and
+// keeps only single http(s) addresses.
+void AddressesWithinBounds(const std::vector<Text>& addresses) {
+  if (addresses.size() > static_cast<size_t>(kMostMirrorsPerPart)) std::abort();
+  for (const Text& url : addresses) {
+    if (url.size() > kLongestAddress || url.find("://") == Text::npos) std::abort();
+    for (char c : url) {
+      if (c <= ' ' || c >= 0x7F) std::abort();
+    }
+  }
+}
+
+void ImagePostWithinBounds(const ImagePost& post) {
+  if (post.pictures.size() > static_cast<size_t>(kMostPicturesPerPost)) std::abort();
+  if (post.cutShort && post.pictures.size() != static_cast<size_t>(kMostPicturesPerPost)) std::abort();
+  for (const PostPicture& picture : post.pictures) {
+    AddressesWithinBounds(picture.mirrors);
+    AddressesWithinBounds(picture.movingMirrors);
+    if (!picture.live && !picture.movingMirrors.empty()) std::abort();
+  }
+}
 
 void WorkflowReadings(const JsonDocument& doc) {
   const int32_t works = doc.GetCount("['aweme_list']");
@@ -26,6 +49,7 @@ void WorkflowReadings(const JsonDocument& doc) {
          {"['aweme_id']", ".video['play_addr']['url_list'][0]", ".desc", "['create_time']"}) {
       doc.GetText(item + tail);
     }
+    ImagePostWithinBounds(ReadImagePost(doc, item));
   }
   for (const char* path : {"['aweme_detail'].author['sec_uid']",
                            "['aweme_detail']['create_time']", "['aweme_detail'].author.nickname"}) {

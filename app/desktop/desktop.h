@@ -59,12 +59,14 @@ class Desktop {
   virtual void SetNoticeDisplayTime(int milliseconds) = 0;
   virtual void PopUpNotice(const Text& text, int x, int y, bool autoHide) = 0;
 
-  // SaveFolderDialog, modal, blocks the caller until it closes. Returns the dialog's
-  // file-name value: the chosen full path, or on cancel the value it held before (the
-  // preset "视频采集" until a choice is confirmed).
+  // SaveFolderDialog: blocks the caller until it closes, never the window (which can be
+  // closed meanwhile). One dialog at a time: whoever asks while it is open waits for the
+  // same one. Returns the dialog's file-name value: the chosen full path, or on cancel the
+  // value it held before (the preset "视频采集" until a choice is confirmed).
   virtual Text AskSaveFileName() = 0;
 
-  // A message box with one OK button and no owner window; blocks only the caller.
+  // A message box with one OK button and no owner window; blocks only the caller, never the
+  // window.
   virtual void ShowMessage(const Text& text, const Text& title) = 0;
 
   virtual void SetClipboardText(const Text& text) = 0;

@@ -36,6 +36,7 @@ void DownloadProgressRegistry::Update(int row, std::int64_t received, std::int64
     if (it == rows_.end()) return;
     it->second.progress.received = std::max<std::int64_t>(received, 0);
     it->second.progress.total = total > 0 ? total : -1;
+    it->second.progress.waiting = false;
   }
   Notify(row);
 }

@@ -15,6 +15,9 @@
 struct DownloadProgress {
   std::int64_t received = 0;
   std::int64_t total = -1;  // the announced length; -1 while unknown
+  // The download waits for its turn (only so many transfers run at once); the first
+  // report of the transfer ends the wait.
+  bool waiting = true;
 
   bool LengthKnown() const { return total > 0; }
   // 0..100 from the announced length; -1 when the length is unknown.
@@ -27,10 +30,12 @@ class DownloadProgressRegistry {
 
   void SetListener(Listener listener);
 
-  // A download of the row's video starts: nothing received, length unknown.
+  // A download of the row's video starts: it waits for its turn, nothing received, length
+  // unknown.
   void Begin(int row);
-  // Bytes received so far and the announced length (-1 or 0: unknown). Ignored for a row
-  // without a running download, so a late update never brings a finished row back.
+  // Bytes received so far and the announced length (-1 or 0: unknown); the transfer runs,
+  // so the row waits no more. Ignored for a row without a running download, so a late
+  // update never brings a finished row back.
   void Update(int row, std::int64_t received, std::int64_t total);
   // The download ends, whatever its outcome. A row begun twice ends with its last download.
   void End(int row);

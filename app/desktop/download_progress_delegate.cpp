@@ -43,8 +43,14 @@ void DownloadProgressDelegate::paint(QPainter* painter, const QStyleOptionViewIt
   painter->save();
   painter->fillRect(track, TrackColor());
   QString label;
+  QColor ink = item.palette.color(
+      option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text);
   const int percent = progress.Percent();
-  if (percent >= 0) {
+  if (progress.waiting) {
+    // Its turn has not come: an empty bar and a grey word say so, rather than nothing.
+    label = QString::fromUtf8("等待");
+    ink = WaitingColor();
+  } else if (percent >= 0) {
     const int filled = track.width() * percent / 100;
     if (filled > 0) painter->fillRect(track.adjusted(0, 0, filled - track.width(), 0), BarColor());
     label = QString::number(percent) + QLatin1Char('%');
@@ -60,10 +66,10 @@ void DownloadProgressDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     painter->fillRect(moving, BarColor());
     label = ReceivedText(progress.received);
   }
-  painter->setPen(item.palette.color(
-      option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+  painter->setPen(ink);
   painter->setFont(option.font);
-  // Digits and letters of the label have no descenders: its baseline sits just on the bar.
+  // The label's baseline sits just on the bar: digits, letters and the waiting word have
+  // no descenders to speak of.
   const QFontMetrics metrics(option.font);
   const int x = cell.left() + (cell.width() - metrics.horizontalAdvance(label)) / 2;
   painter->drawText(QPoint(std::max(cell.left(), x), track.top() - 1), label);

@@ -3,6 +3,7 @@
 #include "app/workflow/collector_state.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_desktop.h"
+#include "app/desktop/work_list_actions.h"
 #include "app/platform/file_system.h"
 #include "app/workflow/link_intake.h"
 #include "app/workflow/startup.h"
@@ -20,6 +21,8 @@ int main(int argc, char** argv) {
       MakeWorkflow(std::shared_ptr<CollectorState>(&state, [](CollectorState*) {}),
                    std::shared_ptr<Desktop>(&desktop, [](Desktop*) {}));
   window.SetCollectHandler([workflow] { OnCollectClicked(workflow); });
+  desktop.RowActions().SetWorkAddress(
+      [workflow](const Text& workId) { return workflow->endpoints.WorkAddress(workId); });
   window.SetSaveFolderHandler([&] { ChooseSaveFolder(state, desktop); });
   window.SetConfigHandler([&] { ShowConfigLocation(state, desktop); });
   // Workers may still run and use the shared state: the process ends here, at once, and

@@ -1,14 +1,18 @@
 #include "app/desktop/main_window.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 
 #include "app/desktop/desktop.h"
 #include "app/desktop/notice_balloon.h"
@@ -50,6 +54,22 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* utf8) {
   return button;
 }
 
+// The link a drag carries: the first web address of a drag of addresses (a drag of files
+// carries none), or else its text without the blanks around it. Empty when there is none.
+QString DroppedLink(const QMimeData* data) {
+  if (!data) return QString();
+  if (data->hasUrls()) {
+    for (const QUrl& url : data->urls()) {
+      const QString scheme = url.scheme().toLower();
+      if (url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"))) {
+        return url.toString();
+      }
+    }
+    return QString();
+  }
+  return data->hasText() ? data->text().trimmed() : QString();
+}
+
 }  // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
@@ -68,6 +88,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
       this);
   linkEdit_->setObjectName(QStringLiteral("LinkEdit"));
   linkEdit_->setGeometry(56, 8, 248, 40);
+  // A drop on the link box replaces its text, as a drop anywhere else on the window does,
+  // instead of inserting into it.
+  linkEdit_->setAcceptDrops(false);
+  setAcceptDrops(true);
 
   saveFolderButton_ = MakeButton(this, "SaveFolderButton", "更改视频保存位置");
   saveFolderButton_->setGeometry(8, 56, 136, 40);
@@ -94,7 +118,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
 
   workList_ = new QTreeView(this);
   workList_->setObjectName(QStringLiteral("WorkList"));
-  workList_->setGeometry(8, 176, 480, 392);
+  workList_->setGeometry(kWorkListPlace);
   workList_->setRootIsDecorated(false);
   workList_->setItemsExpandable(false);
   workList_->setUniformRowHeights(true);
@@ -110,6 +134,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
 
   connect(collectButton_, &QPushButton::clicked, this, [this] {
     if (onCollect_) onCollect_();
+  });
+  connect(linkEdit_, &QLineEdit::returnPressed, this, [this] {
+    if (collectButton_->isEnabled()) collectButton_->click();
   });
   connect(saveFolderButton_, &QPushButton::clicked, this, [this] {
     if (onSaveFolder_) onSaveFolder_();
@@ -149,8 +176,28 @@ void MainWindow::FitOuterFrame() {
   QRect client = geometry();
   int extraWidth = frame.width() - client.width();
   int extraHeight = frame.height() - client.height();
-  resize(kOuterWidth - extraWidth, kOuterHeight - extraHeight);
+  startSize_ = QSize(kOuterWidth - extraWidth, kOuterHeight - extraHeight);
+  setMinimumSize(startSize_);
+  resize(startSize_);
   move(kLeft, kTop);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const QSize beyond = (size() - startSize_).expandedTo(QSize(0, 0));
+  workList_->resize(kWorkListPlace.size() + beyond);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DroppedLink(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString link = DroppedLink(event->mimeData());
+  if (link.isEmpty()) return;
+  linkEdit_->setText(link);
+  linkEdit_->setFocus();
+  event->acceptProposedAction();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

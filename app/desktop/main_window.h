@@ -4,7 +4,14 @@
 // Each control carries its name as objectName ("LinkEdit", "CollectButton", ...), so tests
 // find them with findChild. The buttons call handlers that the program wires in: the
 // window itself knows nothing of the workflow.
+//
+// At its start size every control has its fixed place. The window can be enlarged, never
+// made smaller: the work list then grows to the right and down, the rest stays put. Enter
+// in the link box presses an enabled "采集"; a link dropped anywhere on the window replaces
+// the link box's text.
 
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <functional>
 
@@ -25,6 +32,8 @@ class MainWindow : public QWidget {
   static constexpr int kTop = 50;
   static constexpr int kOuterWidth = 508;
   static constexpr int kOuterHeight = 605;
+  // The work list's place and size at the start size.
+  static constexpr QRect kWorkListPlace{8, 176, 480, 392};
 
   void SetCollectHandler(std::function<void()> handler);     // CollectButton clicked
   void SetSaveFolderHandler(std::function<void()> handler);  // SaveFolderButton clicked
@@ -47,6 +56,9 @@ class MainWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void FitOuterFrame();
@@ -60,6 +72,9 @@ class MainWindow : public QWidget {
   QLabel* usageLabel_;
   QTreeView* workList_;
   NoticeBalloon* balloon_;
+  // The client area's size at the start size; the work list grows by what the window has
+  // beyond it.
+  QSize startSize_{kOuterWidth, kOuterHeight};
   std::function<void()> onCollect_;
   std::function<void()> onSaveFolder_;
   std::function<void()> onConfig_;

@@ -1,11 +1,9 @@
 #include "app/desktop/qt_desktop.h"
 
 #include <QApplication>
-#include <condition_variable>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QFileDialog>
-#include <QFileInfo>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,20 +12,15 @@
 #include <QThread>
 #include <QTreeView>
 #include <QUrl>
+#include <condition_variable>
 
 #include "app/desktop/download_progress_delegate.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/notice_balloon.h"
+#include "app/desktop/qt_text.h"
+#include "app/desktop/save_folder_dialog.h"
+#include "app/desktop/work_list_actions.h"
 #include "app/desktop/work_list_model.h"
-#include "fields/local_utf8.h"
-
-namespace {
-
-QString ToQt(const Text& text) { return QString::fromStdString(LocalToUtf8(text)); }
-
-Text FromQt(const QString& text) { return Utf8ToLocal(text.toStdString()); }
-
-}  // namespace
 
 QtDesktop::QtDesktop(MainWindow& window)
     : window_(window), saveFileName_(kSaveFolderPreset) {
@@ -42,15 +35,24 @@ QtDesktop::QtDesktop(MainWindow& window)
   connect(model_, &WorkListModel::ScrollRequested, view, [this, view](int row) {
     view->scrollTo(model_->index(row, 0));
   });
+  rowActions_ = new WorkListActions(*view, rows_, [this](const QUrl& url) { OpenUrl(url); }, this);
 }
 
 QtDesktop::~QtDesktop() {
+  // Whoever waits for a dialog gets its answer as on cancel; the dialogs go with us.
+  std::vector<Reply<Text>> waiters;
+  waiters.swap(saveWaiters_);
+  for (auto& waiter : waiters) waiter(saveFileName_);
+  delete saveDialog_;
+  for (const QPointer<QMessageBox>& box : messageBoxes_) delete box;
   window_.WorkList()->setItemDelegateForColumn(WorkListModel::kDownloadColumn, nullptr);
   window_.WorkList()->setModel(nullptr);
   // The model leaves the rows and the registry while they still exist: as a child it would
   // only go after our members.
   delete model_;
   model_ = nullptr;
+  delete rowActions_;
+  rowActions_ = nullptr;
   std::deque<std::function<void(bool)>> dropped;
   {
     std::lock_guard lock(callsMutex_);
@@ -81,28 +83,55 @@ template <typename F>
 auto QtDesktop::Ask(F f) -> decltype(f()) {
   using Value = decltype(f());
   if (QThread::currentThread() == thread()) return f();
-  struct Reply {
+  return AskLater<Value>([f = std::move(f)](const Reply<Value>& reply) mutable { reply(f()); });
+}
+
+template <typename Value>
+Value QtDesktop::AskLater(std::function<void(Reply<Value>)> start) {
+  struct Answer {
     std::mutex mutex;
     std::condition_variable ready;
     bool done = false;
     Value value{};
+    QPointer<QEventLoop> loop;  // the window thread's own wait, when it asks
   };
-  auto reply = std::make_shared<Reply>();
+  auto answer = std::make_shared<Answer>();
+  // Only the first value counts; later ones (a dialog going away after its answer) do not.
+  Reply<Value> reply = [answer](const Value& value) {
+    std::lock_guard lock(answer->mutex);
+    if (answer->done) return;
+    answer->value = value;
+    answer->done = true;
+    answer->ready.notify_all();
+    if (answer->loop) answer->loop->quit();
+  };
+  if (QThread::currentThread() == thread()) {
+    QEventLoop loop;
+    answer->loop = &loop;
+    start(reply);
+    bool done;
+    {
+      std::lock_guard lock(answer->mutex);
+      done = answer->done;
+    }
+    if (!done) loop.exec();
+    std::lock_guard lock(answer->mutex);
+    return answer->value;
+  }
   {
     std::lock_guard lock(callsMutex_);
-    calls_.emplace_back([reply, f = std::move(f)](bool run) mutable {
-      Value value{};
-      if (run) value = f();
-      std::lock_guard lock(reply->mutex);
-      reply->value = std::move(value);
-      reply->done = true;
-      reply->ready.notify_all();
+    calls_.emplace_back([reply, start = std::move(start)](bool run) {
+      if (run) {
+        start(reply);
+      } else {
+        reply(Value{});
+      }
     });
   }
   QMetaObject::invokeMethod(this, "RunNextCall", Qt::QueuedConnection);
-  std::unique_lock lock(reply->mutex);
-  reply->ready.wait(lock, [&] { return reply->done; });
-  return std::move(reply->value);
+  std::unique_lock lock(answer->mutex);
+  answer->ready.wait(lock, [&] { return answer->done; });
+  return std::move(answer->value);
 }
 
 void QtDesktop::RunNextCall() {
@@ -165,35 +194,40 @@ void QtDesktop::PopUpNotice(const Text& text, int x, int y, bool autoHide) {
 }
 
 Text QtDesktop::AskSaveFileName() {
-  return Ask([this] {
-    QFileDialog dialog(&window_);
-    dialog.setObjectName(QStringLiteral("SaveFolderDialog"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.selectFile(ToQt(saveFileName_));
-    // The chosen file's folder must exist: a name in a folder that is not there is
-    // refused and the dialog stays open for another choice.
-    while (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-      QString chosen = dialog.selectedFiles().constFirst();
-      if (QFileInfo(chosen).absoluteDir().exists()) {
-        saveFileName_ = FromQt(chosen);
-        break;
-      }
-      QMessageBox refusal(QMessageBox::Warning, dialog.windowTitle(),
-                          QString::fromUtf8("文件夹不存在，请检查路径：\n") +
-                              QFileInfo(chosen).absolutePath(),
-                          QMessageBox::Ok, &dialog);
-      refusal.exec();
+  return AskLater<Text>([this](Reply<Text> reply) {
+    saveWaiters_.push_back(std::move(reply));
+    if (saveDialog_) {
+      // One dialog at a time: a second asker waits for the one already open.
+      saveDialog_->raise();
+      saveDialog_->activateWindow();
+      return;
     }
-    return saveFileName_;
+    saveDialog_ = new SaveFolderDialog(ToQt(saveFileName_), &window_);
+    connect(saveDialog_, &QDialog::finished, this, [this, dialog = saveDialog_](int result) {
+      if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        saveFileName_ = FromQt(dialog->selectedFiles().constFirst());
+      }
+      dialog->deleteLater();
+      saveDialog_ = nullptr;
+      std::vector<Reply<Text>> waiters;
+      waiters.swap(saveWaiters_);
+      for (auto& waiter : waiters) waiter(saveFileName_);
+    });
+    saveDialog_->show();
   });
 }
 
 void QtDesktop::ShowMessage(const Text& text, const Text& title) {
-  Ask([shownText = ToQt(text), shownTitle = ToQt(title)] {
-    QMessageBox box(QMessageBox::NoIcon, shownTitle, shownText, QMessageBox::Ok);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    return box.exec();
+  AskLater<bool>([this, shownText = ToQt(text), shownTitle = ToQt(title)](Reply<bool> reply) {
+    // No owner window and no modality: only the asking worker waits for the box.
+    auto* box = new QMessageBox(QMessageBox::NoIcon, shownTitle, shownText, QMessageBox::Ok);
+    box->setObjectName(QStringLiteral("MessageBox"));
+    box->setWindowModality(Qt::NonModal);
+    connect(box, &QDialog::finished, box, &QObject::deleteLater);
+    connect(box, &QObject::destroyed, [reply] { reply(true); });
+    messageBoxes_.removeAll(nullptr);
+    messageBoxes_.append(box);
+    box->show();
   });
 }
 
@@ -202,7 +236,17 @@ void QtDesktop::SetClipboardText(const Text& text) {
 }
 
 void QtDesktop::ExploreFolder(const Text& folder) {
-  Post([shown = ToQt(folder)] { QDesktopServices::openUrl(QUrl::fromLocalFile(shown)); });
+  Post([this, shown = ToQt(folder)] { OpenUrl(QUrl::fromLocalFile(shown)); });
+}
+
+void QtDesktop::SetUrlOpener(UrlOpener opener) { urlOpener_ = std::move(opener); }
+
+void QtDesktop::OpenUrl(const QUrl& url) {
+  if (urlOpener_) {
+    urlOpener_(url);
+  } else {
+    QDesktopServices::openUrl(url);
+  }
 }
 
 ScreenSize QtDesktop::PrimaryScreenSize() {

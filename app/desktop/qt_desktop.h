@@ -4,17 +4,24 @@
 // value comes back). The work list's rows live in a core WorkList; the window's view only
 // shows them.
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "app/desktop/desktop.h"
 #include "app/desktop/download_progress.h"
 #include "app/desktop/work_list.h"
 
 class MainWindow;
+class QMessageBox;
+class QUrl;
+class SaveFolderDialog;
+class WorkListActions;
 class WorkListModel;
 
 class QtDesktop : public QObject, public Desktop {
@@ -48,11 +55,28 @@ class QtDesktop : public QObject, public Desktop {
 
   WorkList& Rows() { return rows_; }
 
+  // How URLs reach the desktop (the file browser, the default player): QDesktopServices
+  // unless a test puts its own opener in. Window thread only.
+  using UrlOpener = std::function<void(const QUrl&)>;
+  void SetUrlOpener(UrlOpener opener);
+  // What the rows' double-click and menu do; the program tells it the works' addresses.
+  WorkListActions& RowActions() { return *rowActions_; }
+
  private:
+  template <typename Value>
+  using Reply = std::function<void(const Value&)>;
+
   template <typename F>
   void Post(F f);
   template <typename F>
   auto Ask(F f) -> decltype(f());
+  // Runs start on the window thread and waits for the value it gives its reply, later:
+  // meanwhile the window thread goes on, so a dialog waited for blocks no window. A worker
+  // waits on its own thread; a caller on the window thread waits in an event loop.
+  template <typename Value>
+  Value AskLater(std::function<void(Reply<Value>)> start);
+
+  void OpenUrl(const QUrl& url);
 
   // Runs the oldest queued call; one is posted to the window thread per queued call.
   Q_INVOKABLE void RunNextCall();
@@ -68,5 +92,12 @@ class QtDesktop : public QObject, public Desktop {
   WorkList rows_;
   DownloadProgressRegistry progress_;  // read by the list's view only
   WorkListModel* model_;
-  Text saveFileName_;  // the dialog's file-name value; only touched on the window thread
+  WorkListActions* rowActions_;
+  UrlOpener urlOpener_;
+  // Window thread only: the dialog's file-name value, the one dialog open (every caller
+  // who asks meanwhile waits for it) and its waiters, and the message boxes shown.
+  Text saveFileName_;
+  QPointer<SaveFolderDialog> saveDialog_;
+  std::vector<Reply<Text>> saveWaiters_;
+  QList<QPointer<QMessageBox>> messageBoxes_;
 };

@@ -1,11 +1,7 @@
 #include "app/desktop/work_list_model.h"
 
-#include "fields/local_utf8.h"
+#include "app/desktop/qt_text.h"
 #include "app/desktop/work_list.h"
-
-namespace {
-QString Display(const Text& text) { return QString::fromStdString(LocalToUtf8(text)); }
-}  // namespace
 
 WorkListModel::WorkListModel(WorkList& rows, DownloadProgressRegistry* progress, QObject* parent)
     : QAbstractTableModel(parent), rows_(rows), progress_(progress) {
@@ -83,11 +79,11 @@ QVariant WorkListModel::data(const QModelIndex& index, int role) const {
     return progress ? QVariant::fromValue(*progress) : QVariant();
   }
   if (role != Qt::DisplayRole) return QVariant();
-  return Display(rows_.Cell(index.row(), index.column()));
+  return ToQt(rows_.Cell(index.row(), index.column()));
 }
 
 QVariant WorkListModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return QVariant();
   if (section < 0 || section >= shownColumns_) return QVariant();
-  return Display(rows_.Column(section).caption);
+  return ToQt(rows_.Column(section).caption);
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -16,6 +17,8 @@
 #include <string_view>
 #include <set>
 
+#include "app/platform/file_system.h"
+#include "app/platform/picture_type.h"
 #include "fields/local_utf8.h"
 #include "http/curl_session.h"
 
@@ -29,12 +32,16 @@ std::counting_semaphore<kConcurrentDownloads> transferSlots(kConcurrentDownloads
 struct Sink {
   int fd = -1;
   bool failed = false;
-  int error = 0;  // errno of the failed write
+  int error = 0;     // errno of the failed write
+  std::string head;  // the body's first bytes, which tell a picture's type
 };
 
 size_t WriteToFile(char* data, size_t size, size_t count, void* userdata) {
   Sink& sink = *static_cast<Sink*>(userdata);
   size_t total = size * count;
+  if (sink.head.size() < kPictureSignatureBytes) {
+    sink.head.append(data, std::min(total, kPictureSignatureBytes - sink.head.size()));
+  }
   size_t done = 0;
   while (done < total) {
     ssize_t n = ::write(sink.fd, data + done, total - done);
@@ -121,16 +128,18 @@ MirrorAttempt AttemptOf(CURLcode code, const Sink& sink, long status, curl_off_t
   }
 }
 
-// Runs one transfer of url into fd.
+// Runs one transfer of url into fd; head gets the body's first bytes.
 MirrorAttempt Transfer(const std::string& url, curl_slist* headers, int fd,
-                       const DownloadSettings& settings, const TransferProgress& progress) {
+                       const DownloadSettings& settings, const TransferProgress& progress,
+                       std::string& head) {
   if (url.empty()) return {DownloadFailure::Unreachable};
   // A handle from the process-wide pool: libcurl is set up once for every transfer, and
   // a series of videos from one host reuses its connections.
   CurlHandle handle(false);
   if (!handle) return {DownloadFailure::Unreachable};
   CURL* curl = handle.get();
-  Sink sink{fd};
+  Sink sink;
+  sink.fd = fd;
   curl_blob ca{};
   ProgressRelay relay{&progress};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -167,20 +176,33 @@ MirrorAttempt Transfer(const std::string& url, curl_slist* headers, int fd,
   curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
   curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
   curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectedAt);
+  head = std::move(sink.head);
   return AttemptOf(code, sink, status, announced, received, connectedAt > 0);
 }
 
-// Asks each address in turn until one gives the whole video into fd, starting the file
+// What a download asks for: a video takes any whole body; a picture only one whose bytes
+// are a picture, and that tells its type.
+struct Wanted {
+  bool picture = false;
+  PictureType type = PictureType::Unknown;  // of the picture that arrived
+};
+
+// Asks each address in turn until one gives the whole body into fd, starting the file
 // afresh for each.
 void TryMirrors(const std::vector<Text>& mirrors, curl_slist* headers, int fd,
                 const DownloadSettings& settings, const TransferProgress& progress,
-                DownloadOutcome& outcome) {
+                Wanted& wanted, DownloadOutcome& outcome) {
   for (size_t i = 0; i < mirrors.size(); ++i) {
     if (i > 0 && (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)) {
       outcome.attempts[i] = {WriteFailureOf(errno)};
       return;
     }
-    outcome.attempts[i] = Transfer(mirrors[i], headers, fd, settings, progress);
+    std::string head;
+    outcome.attempts[i] = Transfer(mirrors[i], headers, fd, settings, progress, head);
+    if (wanted.picture && outcome.attempts[i].failure == DownloadFailure::None) {
+      wanted.type = PictureTypeOf(head);
+      if (wanted.type == PictureType::Unknown) outcome.attempts[i].failure = DownloadFailure::NotAPicture;
+    }
     const DownloadFailure failure = outcome.attempts[i].failure;
     if (failure == DownloadFailure::None) {
       outcome.ok = true;
@@ -192,13 +214,13 @@ void TryMirrors(const std::vector<Text>& mirrors, curl_slist* headers, int fd,
   }
 }
 
-// A name that cannot be the last part of a path on disk: the download would fetch the
-// whole video only to fail at the rename.
-bool UnsafeFileName(const std::string& native) {
+// A name that cannot be the last part of a path on disk, also with room bytes added to its
+// end: the download would fetch the whole body only to fail at the rename.
+bool UnsafeFileName(const std::string& native, size_t room = 0) {
   const size_t slash = native.rfind('/');
   const std::string_view name =
       slash == std::string::npos ? std::string_view(native) : std::string_view(native).substr(slash + 1);
-  return name.empty() || name == "." || name == ".." || name.size() > NAME_MAX;
+  return name.empty() || name == "." || name == ".." || name.size() + room > NAME_MAX;
 }
 
 // Temporary files are named after the downloading process, so that leftovers of a process
@@ -211,16 +233,16 @@ std::string FolderOf(const std::string& native) {
   return slash == 0 ? "/" : native.substr(0, slash);
 }
 
-}  // namespace
-
-DownloadOutcome DownloadToFile(const std::vector<Text>& mirrors,
-                               const std::vector<Text>& headerLines, const Text& path,
-                               const DownloadSettings& settings,
-                               const TransferProgress& progress) {
+// The download of a video into path, or of a picture into path + "." + its extension:
+// the busy guard, the temporary file, the transfer slot, the mirrors and the rename. saved
+// gets the file the body went to.
+DownloadOutcome Download(const std::vector<Text>& mirrors, const std::vector<Text>& headerLines,
+                         const Text& path, bool picture, const DownloadSettings& settings,
+                         const TransferProgress& progress, Text& saved) {
   DownloadOutcome outcome;
   outcome.attempts.resize(mirrors.size());
   const std::string native = LocalToUtf8(path);
-  if (path.empty() || UnsafeFileName(native)) {
+  if (path.empty() || UnsafeFileName(native, picture ? kLongestPictureExtension.size() : 0)) {
     outcome.file = DownloadFailure::UnsafeName;
     return outcome;
   }
@@ -239,21 +261,31 @@ DownloadOutcome DownloadToFile(const std::vector<Text>& mirrors,
   } else {
     ::fchmod(fd, 0644);
     const Slist headers = HeaderList(headerLines);
+    Wanted wanted{picture};
     transferSlots.acquire();
-    TryMirrors(mirrors, headers.get(), fd, settings, progress, outcome);
+    TryMirrors(mirrors, headers.get(), fd, settings, progress, wanted, outcome);
     transferSlots.release();
     const int closeError = ::close(fd) == 0 ? 0 : errno;
     bool ok = outcome.ok && closeError == 0;
-    const int renameError = ok && ::rename(temp.c_str(), native.c_str()) != 0 ? errno : 0;
+    // The extension comes from a fixed table, never from the answer.
+    const std::string extension =
+        picture ? "." + std::string(PictureExtension(wanted.type)) : std::string();
+    const int renameError =
+        ok && ::rename(temp.c_str(), (native + extension).c_str()) != 0 ? errno : 0;
     ok = ok && renameError == 0;
-    if (!ok) {
+    if (ok) {
+      saved = path + extension;
+    } else {
       ::unlink(temp.c_str());
-      // What a failed download leaves: an empty file, never a part of a video.
-      int empty = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (empty >= 0) ::close(empty);
+      // What a failed video download leaves: an empty file, never a part of a video. A
+      // picture's name is not known without its bytes: nothing is left for it.
+      if (!picture) {
+        int empty = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (empty >= 0) ::close(empty);
+      }
     }
     if (outcome.ok && !ok) {
-      // The whole video arrived but could not be kept.
+      // The whole body arrived but could not be kept.
       outcome.attempts[outcome.mirror].failure = WriteFailureOf(closeError ? closeError : renameError);
       outcome.ok = false;
       outcome.mirror = -1;
@@ -262,6 +294,33 @@ DownloadOutcome DownloadToFile(const std::vector<Text>& mirrors,
   std::lock_guard lock(writingMutex);
   writing.erase(native);
   return outcome;
+}
+
+}  // namespace
+
+DownloadOutcome DownloadToFile(const std::vector<Text>& mirrors,
+                               const std::vector<Text>& headerLines, const Text& path,
+                               const DownloadSettings& settings,
+                               const TransferProgress& progress) {
+  Text saved;
+  return Download(mirrors, headerLines, path, false, settings, progress, saved);
+}
+
+FileDownload DownloadPicture(const std::vector<Text>& mirrors,
+                             const std::vector<Text>& headerLines, const Text& stem,
+                             const DownloadSettings& settings, const TransferProgress& progress) {
+  FileDownload picture;
+  picture.outcome = Download(mirrors, headerLines, stem, true, settings, progress, picture.path);
+  return picture;
+}
+
+Text FindSavedPicture(const Text& stem) {
+  if (stem.empty()) return Text();
+  for (PictureType type : kPictureTypes) {
+    const Text path = stem + "." + std::string(PictureExtension(type));
+    if (FileSize(path) > 0) return path;
+  }
+  return Text();
 }
 
 bool DownloadToFile(const Text& url, const Text& path, const DownloadSettings& settings,

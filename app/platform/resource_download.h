@@ -49,6 +49,7 @@ enum class DownloadFailure {
   WriteFailed,  // the file could not be created or written for another reason
   UnsafeName,   // the file's name cannot be a name on disk (empty, "." or "..", too long)
   Busy,         // another download to the same file is running in this process
+  NotAPicture,  // a picture was asked for and the answer is none (an error page, unknown bytes)
 };
 
 struct MirrorAttempt {
@@ -76,6 +77,31 @@ DownloadOutcome DownloadToFile(const std::vector<Text>& mirrors,
                                const std::vector<Text>& headerLines, const Text& path,
                                const DownloadSettings& settings = {},
                                const TransferProgress& progress = {});
+
+// A download whose file is named by what arrived, and where it went.
+struct FileDownload {
+  DownloadOutcome outcome;
+  Text path;  // the file the download was saved to; empty unless outcome.ok
+};
+
+// Downloads a picture (of an image post) that several addresses offer, as a video is
+// downloaded (each address in order with headerLines, one transfer slot, a temporary file
+// beside it renamed into place when whole), into the file stem + "." + the extension of
+// what arrived ("jpeg", "webp", "png", "gif", "heic": see picture_type.h). The bytes
+// decide: an answer whose body is no picture of those types fails its address
+// (NotAPicture) and the next one is asked, so no error page is ever saved as a picture.
+// The name keeps room for the longest extension (UnsafeName when stem + ".jpeg" could not
+// be a name on disk). A failure leaves nothing: no file of the picture's name is made.
+// While another download to the same stem runs in this process, this one fails (Busy).
+FileDownload DownloadPicture(const std::vector<Text>& mirrors,
+                             const std::vector<Text>& headerLines, const Text& stem,
+                             const DownloadSettings& settings = {},
+                             const TransferProgress& progress = {});
+
+// The picture saved under stem: stem + "." + an extension a picture is saved with, a
+// non-empty file; the empty text when there is none. Finds what an earlier run saved
+// without knowing its type.
+Text FindSavedPicture(const Text& stem);
 
 // Removes from folder the temporary files of downloads whose process ended mid-transfer
 // (closing the window ends the process at once); those of running processes stay.

@@ -6,13 +6,16 @@
 #include "app/platform/file_system.h"
 #include "app/workflow/listing_loop.h"
 #include "app/platform/resource_download.h"
-#include "app/workflow/video_file_path.h"
+#include "app/workflow/file_names.h"
+#include "app/workflow/work_links.h"
 #include "app/platform/worker_threads.h"
+#include "app/workflow/startup.h"
 #include "app/workflow/workflow_texts.h"
-#include "http/text_cutting.h"
 #include "json/json_document.h"
 
 void OnCollectClicked(const WorkflowPtr& workflow) {
+  // Nothing is collected, and nothing written, without a save folder.
+  if (!EnsureSaveFolder(workflow)) return;
   Desktop& desktop = *workflow->desktop;
   Text link = desktop.LinkText();
   link.erase(std::remove(link.begin(), link.end(), ' '), link.end());
@@ -23,19 +26,17 @@ void OnCollectClicked(const WorkflowPtr& workflow) {
 }
 
 void CollectFromLink(const WorkflowPtr& workflow) {
-  CollectorState& state = *workflow->state;
   Desktop& desktop = *workflow->desktop;
-  const ServiceEndpoints& service = workflow->endpoints;
-  if (FindTextForward(desktop.LinkText(), service.ShortLinkPrefix()) > 0) {
-    // The whole text is the address; the redirect's own body names the work.
-    const Text page = FetchPageText(desktop.LinkText());
-    state.workId.Set(TextBetween(page, service.SharePagePrefix(), ServiceEndpoints::SharePageEnd()));
-  } else if (FindTextForward(desktop.LinkText(), service.DesktopVideoPrefix()) > 0) {
-    state.workId.Set(TextRightOf(desktop.LinkText(), service.DesktopVideoPrefix()));
-  } else {
-    // The collection goes on with the id held from before.
+  const Text workId = WorkIdOfFirstLink(desktop.LinkText(), workflow->endpoints);
+  if (workId.empty()) {
+    // Nothing to look up: an older id would collect another work's author, an empty one
+    // would list nothing and call that a finished collection.
     desktop.ShowMessage(UnrecognisedLinkMessage(), MessageTitle());
+    desktop.SetCollectCaption(Text(kCollectCaption));
+    desktop.SetCollectEnabled(true);
+    return;
   }
+  workflow->state->workId.Set(workId);
   LookupWork(*workflow);
   StartDetached([workflow] { ListAuthorWorks(workflow); });
 }
@@ -47,7 +48,7 @@ void LookupWork(Workflow& workflow) {
   state.secUid.Set(json.GetText("['aweme_detail'].author['sec_uid']"));
   state.createTime.Set(json.GetText("['aweme_detail']['create_time']"));
   state.nickname.Set(json.GetText("['aweme_detail'].author.nickname"));
-  const Text folder = AuthorFolder(state.saveFolder.Get(), state.nickname.Get());
+  const Text folder = AuthorFolder(state.saveFolder.Get(), state.nickname.Get(), state.secUid.Get());
   if (!folder.empty() && !PathExists(folder)) CreateFolder(folder);
   // An earlier run ended during a download may have left its temporary file here.
   RemoveDownloadLeftovers(folder);

@@ -3,13 +3,15 @@
 
 #include "app/workflow/workflow.h"
 
-// CollectButton clicked, on the window thread: removes every space (0x20) from LinkEdit's
-// text, starts the CollectWorker, then shows "采集中" on the button and disables it.
+// CollectButton clicked, on the window thread: without a save folder, asks for one first and
+// starts nothing when none is chosen (EnsureSaveFolder). Then removes every space (0x20)
+// from LinkEdit's text, starts the CollectWorker, shows "采集中" on the button and disables
+// it.
 void OnCollectClicked(const WorkflowPtr& workflow);
 
-// Body of the CollectWorker: turns the link into workId (short link through its redirect
-// page, desktop link by its prefix, anything else: the message box and the previous id),
-// runs LookupWork and starts the ListingWorker.
+// Body of the CollectWorker: turns the first link of LinkEdit's text into workId (see
+// work_links.h), runs LookupWork and starts the ListingWorker. A text that names no work
+// gets the message box, and the collection ends there with the button given back.
 void CollectFromLink(const WorkflowPtr& workflow);
 
 // Asks the detail API about workId: secUid, createTime and nickname; creates the author

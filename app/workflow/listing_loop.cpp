@@ -11,7 +11,7 @@
 #include "app/workflow/fetch_page_text.h"
 #include "app/platform/file_system.h"
 #include "fields/local_utf8.h"
-#include "app/workflow/video_file_path.h"
+#include "app/workflow/file_names.h"
 #include "app/platform/worker_threads.h"
 #include "app/workflow/workflow_texts.h"
 #include "json/json_document.h"
@@ -47,16 +47,16 @@ void FetchRowVideo(const WorkflowPtr& workflow, int row) {
   CollectorState& state = *workflow->state;
   Desktop& desktop = *workflow->desktop;
   // The file name is read back from the row, so it always matches what the row shows.
-  const Text path = VideoFilePath(state.saveFolder.Get(), state.nickname.Get(),
-                                  desktop.CellText(row, 0), desktop.CellText(row, 1));
+  const Text path =
+      VideoFilePath(state.saveFolder.Get(), state.nickname.Get(), desktop.CellText(row, 0),
+                    desktop.CellText(row, 1), state.secUid.Get(), desktop.CellText(row, 2));
   state.currentFilePath.Set(path);
   desktop.SetRowFile(row, path);
   if (FileSize(path) == 0) DeleteFile(path);
   if (FileSize(path) > 0) {
     desktop.SetCell(row, 3, DownloadedMark());
   } else if (!PathExists(path)) {
-    // An unusable path gets no worker: nothing could be written, the verify pass counts it.
-    if (!path.empty()) StartDownloadWorker(workflow, desktop.CellText(row, 4), path, row);
+    StartDownloadWorker(workflow, desktop.CellText(row, 4), path, row);
   }
   // Otherwise something that is no file (a folder) holds the name: the verify pass counts it.
 }
@@ -105,8 +105,8 @@ void ListAuthorWorks(const WorkflowPtr& workflow) {
   state.listedCount = 0;
   state.failedCount = 0;
   const Text nickname = state.nickname.Get();
-  AuthorArchive archive = ReadAuthorArchive(state.Database(), nickname,
-                                            AuthorFolder(state.saveFolder.Get(), nickname));
+  AuthorArchive archive = ReadAuthorArchive(
+      state.Database(), nickname, AuthorFolder(state.saveFolder.Get(), nickname, state.secUid.Get()));
   state.highestKey = archive.highestKey;
   std::map<Text, Text>& owed = archive.owed;
   std::set<Text> located;  // the works the listing was asked at

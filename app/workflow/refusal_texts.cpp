@@ -114,6 +114,8 @@ Text DownloadFailureText(DownloadFailure failure, long status) {
       return Utf8ToLocal("文件名不可用");
     case DownloadFailure::Busy:
       return Utf8ToLocal("文件正被另一个下载写入");
+    case DownloadFailure::NotAPicture:
+      return Utf8ToLocal("返回的不是图片");
   }
   return "";
 }

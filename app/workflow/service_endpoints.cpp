@@ -3,9 +3,13 @@
 #include "http/text_trim.h"
 #include "http/url_split.h"
 
-Text ServiceEndpoints::ShortLinkPrefix() const { return "https://" + shortLinkHost; }
+Text ServiceEndpoints::ShortLinkAddress(const Text& code) const {
+  return "https://" + shortLinkHost + "/" + code + "/";
+}
 
-Text ServiceEndpoints::DesktopVideoPrefix() const { return "https://" + webHost + "/video/"; }
+Text ServiceEndpoints::WorkAddress(const Text& workId) const {
+  return "https://" + webHost + Text(kWebWorkPaths[0]) + workId;
+}
 
 Text ServiceEndpoints::SharePagePrefix() const {
   return "https://" + shareHost + "/share/video/";

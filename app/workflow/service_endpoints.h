@@ -1,7 +1,10 @@
 #pragma once
-// Where the workflow finds the service: the three hosts and the addresses built on them.
-// The product uses the defaults; tests and the demo point a value at a local fake service.
-// Every address of the service is built here, so a change of route touches this file only.
+// Where the workflow finds the service: its hosts, the addresses built on them and the forms
+// of the links users copy from it. The product uses the defaults; tests and the demo point a
+// value at a local fake service. Every address of the service is built here, so a change of
+// route touches this file only.
+
+#include <string_view>
 
 #include "common/text_types.h"
 
@@ -9,15 +12,22 @@ struct ServiceEndpoints {
   Text shortLinkHost = "v.douyin.com";
   Text shareHost = "www.iesdouyin.com";
   Text webHost = "www.douyin.com";
+  Text mobileHost = "m.douyin.com";
 
-  // "https://" + short-link host: a pasted text holding it is a short link.
-  Text ShortLinkPrefix() const;
-  // "https://" + web host + "/video/": a desktop link has the work id after it.
-  Text DesktopVideoPrefix() const;
-  // "https://" + share host + "/share/video/": the redirect of a short link holds it,
-  // then the work id, then SharePageEnd().
+  // Where a copied link carries its work id: the id's digits follow one of these paths, on
+  // the web host and on the share and mobile hosts; or, on the web host, they are the value
+  // of the query key kWorkQueryKey (a work opened over another page).
+  static constexpr std::string_view kWebWorkPaths[] = {"/video/", "/note/"};
+  static constexpr std::string_view kShareWorkPaths[] = {"/share/video/", "/share/note/"};
+  static constexpr std::string_view kWorkQueryKey = "modal_id";
+
+  // The short link of a code, as the short-link host hands it out: "https://" + host + "/"
+  // + code + "/". Its answer is a redirect to a link of the work.
+  Text ShortLinkAddress(const Text& code) const;
+  // "https://" + share host + "/share/video/": where a short link's redirect leads.
   Text SharePagePrefix() const;
-  static Text SharePageEnd() { return "/?region"; }
+  // A work's own page on the web host: "https://" + web host + "/video/" + the work id.
+  Text WorkAddress(const Text& workId) const;
 
   // The detail API address for one work; the id is inserted as it is.
   Text DetailAddress(const Text& workId) const;

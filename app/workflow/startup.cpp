@@ -5,6 +5,8 @@
 #include "app/desktop/desktop.h"
 #include "app/platform/file_system.h"
 #include "app/platform/worker_threads.h"
+#include "app/workflow/notices.h"
+#include "app/workflow/workflow_texts.h"
 #include "http/text_cutting.h"
 
 void RunStartup(CollectorState& state, Desktop& desktop) {
@@ -29,12 +31,31 @@ void StartStartupWorker(CollectorState& state, Desktop& desktop) {
 }
 
 void ChooseSaveFolder(CollectorState& state, Desktop& desktop) {
-  // The dialog's value is the chosen path, or the earlier one when cancelled; cutting at
-  // the preset name gives the folder with its trailing "/", or "" for any other name.
-  Text fileName = desktop.AskSaveFileName();
-  Text folder = TextLeftOf(fileName, kSaveFolderPreset);
+  // The dialog's value is the chosen path, or the earlier one when cancelled.
+  const Text folder = SaveFolderOf(desktop.AskSaveFileName());
   state.saveFolder.Set(folder);
   state.Database().WriteSaveFolder(folder);
+}
+
+Text SaveFolderOf(const Text& fileName) {
+  // A GBK trail byte is never "/", so a byte search finds only separators.
+  const size_t slash = fileName.rfind('/');
+  if (slash == Text::npos || fileName.compare(slash + 1, Text::npos, kSaveFolderPreset) == 0) {
+    return TextLeftOf(fileName, kSaveFolderPreset);
+  }
+  return fileName.substr(0, slash + 1);
+}
+
+bool EnsureSaveFolder(const WorkflowPtr& workflow) {
+  CollectorState& state = *workflow->state;
+  Desktop& desktop = *workflow->desktop;
+  if (!state.saveFolder.Get().empty()) return true;
+  desktop.SetCollectEnabled(false);  // no second click while the dialog is open
+  ChooseSaveFolder(state, desktop);
+  if (!state.saveFolder.Get().empty()) return true;
+  desktop.SetCollectEnabled(true);
+  ShowNotice(workflow, NoSaveFolderNotice(), true);
+  return false;
 }
 
 void ShowConfigLocation(CollectorState& state, Desktop& desktop) {

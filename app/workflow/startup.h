@@ -3,10 +3,8 @@
 
 #include <string_view>
 
+#include "app/workflow/workflow.h"
 #include "common/text_types.h"
-
-class Desktop;
-struct CollectorState;
 
 // Display time of the notice balloon, set by RunStartup.
 inline constexpr int kNoticeDisplayMilliseconds = 5000;
@@ -19,10 +17,20 @@ void RunStartup(CollectorState& state, Desktop& desktop);
 // Starts RunStartup on a detached StartupWorker and returns at once.
 void StartStartupWorker(CollectorState& state, Desktop& desktop);
 
-// Shows the save-folder dialog, keeps the chosen folder (the path before "视频采集", ending
-// with "/"; empty when the name holds no "视频采集") in saveFolder and stores it in the
-// database. Blocks the caller until the dialog closes.
+// Shows the save-folder dialog, keeps the chosen folder (SaveFolderOf its value) in
+// saveFolder and stores it in the database. Blocks the caller until the dialog closes.
 void ChooseSaveFolder(CollectorState& state, Desktop& desktop);
+
+// The save folder a value of the dialog names, ending with "/". With the preset name
+// "视频采集": the path before the preset's first occurrence. With any other name: the folder
+// the name was chosen in, so the user's choice of folder is kept. The preset alone (nothing
+// chosen yet) names none: the empty text.
+Text SaveFolderOf(const Text& fileName);
+
+// Before a collection starts: without a save folder, asks for one with the same dialog
+// (CollectButton disabled meanwhile). True when there is a save folder now; otherwise the
+// button is enabled again, a notice says why nothing starts, and the result is false.
+bool EnsureSaveFolder(const WorkflowPtr& workflow);
 
 // With a database file present: the program directory goes to the clipboard. Without one:
 // the program directory opens in the file browser.

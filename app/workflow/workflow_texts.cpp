@@ -9,6 +9,10 @@ Text UnrecognisedLinkMessage() { return Utf8ToLocal("请输入正确的作品链
 
 Text MessageTitle() { return Utf8ToLocal("信息："); }
 
+Text NoSaveFolderNotice() {
+  return Utf8ToLocal("未选择视频保存位置，采集未开始。请先点击“更改视频保存位置”。");
+}
+
 Text VerifyStartNotice() { return Utf8ToLocal("当前作者数据已采集完毕，正在进行作品下载"); }
 
 Text EmptyFileNotice(const Text& number) {

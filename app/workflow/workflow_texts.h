@@ -5,6 +5,7 @@
 
 Text UnrecognisedLinkMessage();  // "请输入正确的作品链接"
 Text MessageTitle();             // "信息："
+Text NoSaveFolderNotice();       // why "采集" starts nothing without a save folder
 Text VerifyStartNotice();        // "当前作者数据已采集完毕，正在进行作品下载"
 Text EmptyFileNotice(const Text& number);
 Text MissingFileNotice(const Text& number);

@@ -26,7 +26,10 @@ TEST(DownloadProgressTest, RowGoesFromStartToAHundredAndIsRemovedAtTheEnd) {
   ASSERT_TRUE(registry.Find(2).has_value());
   EXPECT_EQ(registry.Find(2)->received, 0);
   EXPECT_EQ(registry.Find(2)->Percent(), -1) << "length unknown until announced";
+  EXPECT_TRUE(registry.Find(2)->waiting) << "until the transfer's first report";
 
+  registry.Update(2, 0, -1);  // its turn came
+  EXPECT_FALSE(registry.Find(2)->waiting);
   registry.Update(2, 0, 4000);
   EXPECT_EQ(registry.Find(2)->Percent(), 0);
   registry.Update(2, 1000, 4000);
@@ -47,7 +50,7 @@ TEST(DownloadProgressTest, RowGoesFromStartToAHundredAndIsRemovedAtTheEnd) {
   registry.Begin(-1);
   EXPECT_EQ(registry.Count(), 0);
 
-  EXPECT_EQ(told, (std::vector<int>{2, 2, 2, 2, 2, 2}));
+  EXPECT_EQ(told, (std::vector<int>{2, 2, 2, 2, 2, 2, 2}));
 }
 
 TEST(DownloadProgressTest, UnknownAndOddLengths) {

@@ -28,6 +28,7 @@
 #include "app/workflow/startup.h"
 #include "app/platform/worker_threads.h"
 #include "tests/support/sandbox.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -199,24 +200,54 @@ TEST(QtDesktopTest, BalloonAutoHidesOrStaysUntilReplaced) {
   EXPECT_EQ(balloon->Text(), Q("b"));
 }
 
-// Answers the modal dialogs that come up, in turn: each file dialog takes the next answer
-// (a path to confirm, or nullopt to cancel); a message box is noted and closed.
+// The file dialogs and message boxes on screen now. None of them is modal: they are found
+// among the windows.
+std::vector<QWidget*> VisibleDialogs() {
+  std::vector<QWidget*> found;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->isVisible() && (qobject_cast<QMessageBox*>(w) || qobject_cast<QFileDialog*>(w))) {
+      found.push_back(w);
+    }
+  }
+  return found;
+}
+
+// The one to answer first: a message box (a question stands above its dialog), else a
+// file dialog; nullptr when none is open.
+QWidget* OpenDialog() {
+  QWidget* found = nullptr;
+  for (QWidget* w : VisibleDialogs()) {
+    if (qobject_cast<QMessageBox*>(w)) return w;
+    found = w;
+  }
+  return found;
+}
+
+// Answers the dialogs that come up, in turn: each file dialog takes the next answer (a path
+// to confirm, or nullopt to cancel); a message box is noted and given the next of the box
+// answers (Yes when none is left).
 class DialogAnswerer {
  public:
-  explicit DialogAnswerer(std::vector<std::optional<QString>> answers)
-      : answers_(std::move(answers)) {
+  explicit DialogAnswerer(std::vector<std::optional<QString>> answers,
+                          std::vector<QMessageBox::StandardButton> boxAnswers = {})
+      : answers_(std::move(answers)), boxAnswers_(std::move(boxAnswers)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
     timer_.start(20);
   }
   std::vector<QString> messages;
+  bool sawModal = false;  // none may block the window
 
  private:
   void Step() {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+    QWidget* open = OpenDialog();
+    if (open && open->isModal()) sawModal = true;
+    if (auto* box = qobject_cast<QMessageBox*>(open)) {
       messages.push_back(box->text());
-      box->accept();
-    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+      QMessageBox::StandardButton answer =
+          nextBox_ < boxAnswers_.size() ? boxAnswers_[nextBox_++] : QMessageBox::Yes;
+      if (!box->button(answer)) answer = QMessageBox::Ok;
+      box->button(answer)->click();
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(open)) {
       if (next_ >= answers_.size()) return;
       const std::optional<QString>& answer = answers_[next_];
       if (!answer) {
@@ -239,7 +270,9 @@ class DialogAnswerer {
   }
   QTimer timer_;
   std::vector<std::optional<QString>> answers_;
+  std::vector<QMessageBox::StandardButton> boxAnswers_;
   size_t next_ = 0;
+  size_t nextBox_ = 0;
 };
 
 TEST(QtDesktopTest, SaveDialogKeepsItsValueAcrossCancel) {
@@ -255,6 +288,71 @@ TEST(QtDesktopTest, SaveDialogKeepsItsValueAcrossCancel) {
   EXPECT_EQ(LocalToUtf8(desktop.AskSaveFileName()), "/tmp/视频采集");
   ASSERT_EQ(answerer.messages.size(), 1u);
   EXPECT_TRUE(answerer.messages[0].contains(Q("/no-such-folder-here")));
+  EXPECT_FALSE(answerer.sawModal);
+}
+
+TEST(QtDesktopTest, ChoosingAnExistingFileAsksFirst) {
+  ScratchFolder dir;
+  const std::string existing = dir.Utf8() + "/视频采集";
+  Sandbox::PutFile(existing, "x");
+  MainWindow window;
+  QtDesktop desktop(window);
+  window.ShowAtPlace();
+  // "No" keeps the dialog open (then cancelled); "Yes" takes the name.
+  DialogAnswerer answerer({Q(existing.c_str()), std::nullopt, Q(existing.c_str())},
+                          {QMessageBox::No, QMessageBox::Yes});
+  EXPECT_EQ(LocalToUtf8(desktop.AskSaveFileName()), "视频采集");
+  EXPECT_EQ(LocalToUtf8(desktop.AskSaveFileName()), existing);
+  ASSERT_EQ(answerer.messages.size(), 2u);
+  EXPECT_TRUE(answerer.messages[0].contains(Q("视频采集")));
+  EXPECT_EQ(Sandbox::ReadFile(existing), "x") << "the dialog itself writes nothing";
+  EXPECT_FALSE(answerer.sawModal);
+}
+
+// While a worker waits for the save dialog and another for a message box, the window is
+// blocked by neither: nothing is modal, so the window manager's close reaches the window.
+// Every worker asking meanwhile waits for the same dialog; the desktop going away answers
+// whoever still waits.
+TEST(QtDesktopTest, DialogsLeaveTheWindowFree) {
+  MainWindow window;
+  auto desktop = std::make_unique<QtDesktop>(window);
+  window.ShowAtPlace();
+  std::atomic<int> answered{0};
+  Text first, second;
+  std::atomic<bool> messageReturned{false};
+  std::thread startup([&] { first = desktop->AskSaveFileName(); ++answered; });
+  ASSERT_TRUE(SpinUntil([] { return OpenDialog() != nullptr; }));
+  std::thread button([&] { second = desktop->AskSaveFileName(); ++answered; });
+  std::thread collect([&] {
+    desktop->ShowMessage(Utf8ToLocal("请输入正确的作品链接"), Utf8ToLocal("信息："));
+    messageReturned = true;
+  });
+  ASSERT_TRUE(SpinUntil([] { return VisibleDialogs().size() == 2; }));
+  QTest::qWait(100);  // the second asker has joined
+  int fileDialogs = 0;
+  for (QWidget* w : VisibleDialogs()) {
+    if (qobject_cast<QFileDialog*>(w)) ++fileDialogs;
+    EXPECT_EQ(w->windowModality(), Qt::NonModal) << w->objectName().toStdString();
+    EXPECT_FALSE(w->isModal());
+  }
+  EXPECT_EQ(fileDialogs, 1) << "one save dialog for both askers";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_EQ(answered.load(), 0);
+  EXPECT_FALSE(messageReturned.load());
+  // The window still takes input meanwhile.
+  int clicks = 0;
+  window.SetCollectHandler([&] { ++clicks; });
+  QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
+  EXPECT_EQ(clicks, 1);
+
+  desktop.reset();  // the window's end: the waiting workers get their answers
+  ASSERT_TRUE(SpinUntil([&] { return answered == 2 && messageReturned; }));
+  startup.join();
+  button.join();
+  collect.join();
+  EXPECT_EQ(LocalToUtf8(first), "视频采集");
+  EXPECT_EQ(LocalToUtf8(second), "视频采集");
+  EXPECT_EQ(OpenDialog(), nullptr);
 }
 
 TEST(QtDesktopTest, MessageBoxBlocksOnlyTheCallingWorker) {
@@ -264,10 +362,9 @@ TEST(QtDesktopTest, MessageBoxBlocksOnlyTheCallingWorker) {
   std::atomic<bool> returned{false};
   QString text, title;
   bool returnedWhileShown = true;
-  // The box runs its own event loop; this timer answers it from inside that loop.
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    auto* box = qobject_cast<QMessageBox*>(OpenDialog());
     if (!box) return;
     text = box->text();
     title = box->windowTitle();

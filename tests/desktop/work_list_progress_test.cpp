@@ -17,19 +17,25 @@
 
 namespace {
 
-// Pixels of the bar's colour inside one cell of the list as it is painted now.
-int BarPixels(QTreeView* view, int row, int column) {
+// Pixels inside one cell of the list, as it is painted now, for which test holds.
+template <typename Test>
+int CellPixels(QTreeView* view, int row, int column, Test test) {
   QApplication::processEvents();
   const QImage image = view->viewport()->grab().toImage();
   const QRect cell = view->visualRect(view->model()->index(row, column));
-  const QRgb bar = DownloadProgressDelegate::BarColor().rgb();
   int count = 0;
   for (int y = cell.top(); y <= cell.bottom(); ++y) {
     for (int x = cell.left(); x <= cell.right(); ++x) {
-      if (image.valid(x, y) && image.pixel(x, y) == bar) ++count;
+      if (image.valid(x, y) && test(image.pixel(x, y))) ++count;
     }
   }
   return count;
+}
+
+// Pixels of the bar's colour inside one cell.
+int BarPixels(QTreeView* view, int row, int column) {
+  const QRgb bar = DownloadProgressDelegate::BarColor().rgb();
+  return CellPixels(view, row, column, [bar](QRgb pixel) { return pixel == bar; });
 }
 
 class WorkListProgressTest : public ::testing::Test {
@@ -78,6 +84,33 @@ TEST_F(WorkListProgressTest, BarFillsWithThePercentageAndLeavesAtTheEnd) {
 
   progress.End(1);
   EXPECT_EQ(BarPixels(view, 1, 3), 0);
+}
+
+TEST_F(WorkListProgressTest, RowWaitingForItsTurnShowsAnEmptyBarAndTheGreyWord) {
+  DownloadProgressRegistry& progress = *desktop.RowProgress();
+  const int track = view->visualRect(view->model()->index(2, 3)).width() - 6;
+  const QRgb trackColour = DownloadProgressDelegate::TrackColor().rgb();
+  // Grey ink is the word's; dark ink is the list's own text colour (a running download's
+  // label), which the word never reaches.
+  const auto grey = [](QRgb p) {
+    return qRed(p) == qGreen(p) && qGreen(p) == qBlue(p) && qRed(p) >= 100 && qRed(p) <= 170;
+  };
+  const auto dark = [](QRgb p) { return qGray(p) < 90; };
+  const auto trackPixels = [&] {
+    return CellPixels(view, 2, 3, [trackColour](QRgb p) { return p == trackColour; });
+  };
+  EXPECT_EQ(CellPixels(view, 2, 3, grey), 0);
+
+  progress.Begin(2);
+  EXPECT_EQ(BarPixels(view, 2, 3), 0);
+  EXPECT_GE(trackPixels(), track * DownloadProgressDelegate::kBarHeight) << "an empty bar";
+  EXPECT_GT(CellPixels(view, 2, 3, grey), 5) << "the grey word";
+  EXPECT_EQ(CellPixels(view, 2, 3, dark), 0);
+  EXPECT_EQ(desktop.CellText(2, 3), "");
+
+  progress.Update(2, 0, -1);  // the turn comes: the label of a running download instead
+  EXPECT_GT(CellPixels(view, 2, 3, dark), 0);
+  progress.End(2);
 }
 
 TEST_F(WorkListProgressTest, UnknownLengthShowsAMovingBlockAndMarkedRowKeepsItsMark) {

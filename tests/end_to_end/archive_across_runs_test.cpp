@@ -68,7 +68,7 @@ class ArchiveAcrossRunsTest : public WorkflowFixture {
         EXPECT_EQ(filesOf.count(key), 0u) << key;
         continue;
       }
-      ASSERT_EQ(filesOf[key], std::vector<std::string>{key + "、" + FakeTitleAsShown(w.desc) + ".mp4"});
+      ASSERT_EQ(filesOf[key], std::vector<std::string>{key + "、" + FakeTitleAsSaved(w.desc) + ".mp4"});
       EXPECT_TRUE(ReadFileBytes(SaveFolder() / author.nickname / filesOf[key][0]) ==
                   FakeVideoBytes(id, w.videoSize))
           << "not the whole video of " << key;
@@ -160,7 +160,7 @@ TEST_F(ArchiveAcrossRunsTest, NewWorksGetTheNextNumbersAndMissingVideosAreFetche
   EXPECT_EQ(VideoRequests() - videoRequestsBefore, 10);
   EXPECT_EQ(NoticeTexts().back(), SummaryText(10, 0));
   ASSERT_NO_FATAL_FAILURE(ExpectArchive(listed));
-  const std::string title = FakeTitleAsShown(author.works[0].desc);
+  const std::string title = FakeTitleAsSaved(author.works[0].desc);
   EXPECT_TRUE(ReadFileBytes(SaveFolder() / author.nickname / ("1、" + title + ".mp4")) ==
               FakeVideoBytes(author.works[0].awemeId, 30000));
   EXPECT_TRUE(ReadFileBytes(SaveFolder() / author.nickname / ("23、" + title + ".mp4")) ==

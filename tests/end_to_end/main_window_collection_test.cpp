@@ -101,7 +101,7 @@ TEST_F(MainWindowCollectionTest, FirstCollectionShownInTheWindow) {
     EXPECT_EQ(cell(3), Q("真"));
     EXPECT_EQ(cell(4), Q(service.PlayUrl(w.awemeId)));
     const auto file = saveFolder / author.nickname /
-                      (std::to_string(r + 1) + "、" + FakeTitleAsShown(w.desc) + ".mp4");
+                      (std::to_string(r + 1) + "、" + FakeTitleAsSaved(w.desc) + ".mp4");
     EXPECT_EQ(std::filesystem::file_size(file), w.videoSize) << file;
   }
   EXPECT_EQ(window.WorkList()->header()->sectionSize(4), 350);

@@ -7,9 +7,10 @@
 // the save folder in the database stays as it was. Each row adds what it expects itself.
 //
 // Rows covered elsewhere and not repeated here: nicknames "." and ".." and names holding
-// "/", broken/cut/huge (40 MB) listings and pages without members in a bounded retry, and
-// 1500 works (tests/workflow/hostile_service_test.cpp); a video cut once, stalled or
-// refused during a collection (tests/workflow/collection_test.cpp).
+// "/" or the other characters a Windows name cannot hold, broken/cut/huge (40 MB) listings
+// and pages without members in a bounded retry, and 1500 works
+// (tests/workflow/hostile_service_test.cpp); a video cut once, stalled or refused during a
+// collection (tests/workflow/collection_test.cpp).
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,8 +22,8 @@
 #include <optional>
 #include <thread>
 
+#include "app/workflow/link_intake.h"
 #include "app/workflow/startup.h"
-#include "app/workflow/video_file_path.h"
 #include "app/workflow/workflow_texts.h"
 #include "tests/workflow/workflow_fixture.h"
 
@@ -39,6 +40,7 @@ struct FaultRow {
   int failed = 0;                          // failures in the summary; -1: not fixed
   bool shortLink = true;                   // paste a short link (else the desktop link)
   std::optional<FakeFault> eachVideoOnce;  // the first transfer of every video fails this way
+  bool noWork = false;  // the link names no work: the message box, and the collection ends there
 };
 
 std::ostream& operator<<(std::ostream& out, const FaultRow& row) { return out << row.name; }
@@ -84,17 +86,23 @@ class FaultMatrix : public WorkflowFixture {
 
   // Runs one collection of author and checks the promises every row holds. A file at
   // foreign (relative to the scratch folder) is the test's own, not the tool's.
-  void CollectAndCheck(int rows, int failed, bool shortLink = true, const std::string& foreign = "") {
+  void CollectAndCheck(int rows, int failed, bool shortLink = true, const std::string& foreign = "",
+                       bool noWork = false) {
     service.AddAuthor(author);
     const Text saveFolderBefore = state->Database().ReadSaveFolder();
     const std::string& first = author.works[0].awemeId;
-    Collect(shortLink ? service.ShortLink(first) : service.DesktopLink(first));
+    const std::string link = shortLink ? service.ShortLink(first) : service.DesktopLink(first);
+    if (noWork) {
+      ASSERT_NO_FATAL_FAILURE(CollectNamingNoWork(link));
+    } else {
+      Collect(link);
+    }
     if (HasFatalFailure()) return;
 
     EXPECT_TRUE(desktop->CollectEnabled());
     EXPECT_EQ(desktop->CollectCaption(), Text(kCollectCaption));
     EXPECT_EQ(desktop->RowCount(), rows);
-    if (failed >= 0) EXPECT_EQ(NoticeTexts().back(), SummaryText(rows, failed));
+    if (failed >= 0 && !noWork) EXPECT_EQ(NoticeTexts().back(), SummaryText(rows, failed));
     EXPECT_EQ(state->Database().ReadSaveFolder(), saveFolderBefore);
 
     // Every row has its record, under the nickname as the tool holds it.
@@ -127,8 +135,7 @@ class FaultMatrix : public WorkflowFixture {
     // A row marked downloaded has its own video in full.
     for (int r = 0; r < desktop->RowCount(); ++r) {
       if (desktop->CellText(r, 3) != DownloadedMark()) continue;
-      const Text path = VideoFilePath(state->saveFolder.Get(), state->nickname.Get(),
-                                       desktop->CellText(r, 0), desktop->CellText(r, 1));
+      const Text path = desktop->RowFile(r);
       ASSERT_FALSE(path.empty());
       const std::string id = LocalToUtf8(desktop->CellText(r, 2));
       const auto work = std::find_if(author.works.begin(), author.works.end(),
@@ -137,6 +144,23 @@ class FaultMatrix : public WorkflowFixture {
       EXPECT_EQ(ReadFileBytes(fs::path(LocalToUtf8(path))), FakeVideoBytes(id, work->videoSize))
           << "row " << r;
     }
+  }
+
+  // Clicks with a link that turns out to name no work: the message box, then the button
+  // comes back without a lookup, a listing or a summary.
+  void CollectNamingNoWork(const std::string& link) {
+    desktop->SetLinkText(Utf8ToLocal(link));
+    OnCollectClicked(workflow);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((desktop->Messages().empty() || !desktop->CollectEnabled()) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(desktop->Messages().size(), 1u) << "no message box";
+    EXPECT_EQ(LocalToUtf8(desktop->Messages()[0].text), "请输入正确的作品链接");
+    EXPECT_EQ(service.CountRequests(FakeRoute::Detail), 0);
+    EXPECT_EQ(service.CountRequests(FakeRoute::Listing), 0);
+    EXPECT_TRUE(NoticeTexts().empty());
   }
 
   // Runs action once the first row is listed, while the collection goes on.
@@ -162,7 +186,7 @@ TEST_P(ServiceFaultRow, ToolKeepsRunningAndLosesNothing) {
   if (row.eachVideoOnce) {
     for (const FakeWork& w : author.works) service.Fail(Rule(FakeRoute::Video, *row.eachVideoOnce, 1, w.awemeId));
   }
-  CollectAndCheck(row.rows, row.failed, row.shortLink);
+  CollectAndCheck(row.rows, row.failed, row.shortLink, "", row.noWork);
 }
 
 const std::string k300 = Repeat("长", 300);
@@ -171,13 +195,17 @@ const std::string kNoGbk = "한국어 ภาษาไทย";  // Hangul and Tha
 INSTANTIATE_TEST_SUITE_P(
     Faults, ServiceFaultRow,
     ::testing::Values(
-        // The short link, the detail and the listing failing each way: no work is known,
-        // the collection ends with an empty list.
-        FaultRow{"ShortLinkErrorStatus", {Rule(FakeRoute::ShortLink, FakeFault::ErrorStatus)}, {}, 0},
-        FaultRow{"ShortLinkEmptyBody", {Rule(FakeRoute::ShortLink, FakeFault::EmptyBody)}, {}, 0},
-        // Half a redirect page still names the work when both markers arrived.
+        // The short link failing: no work is named, so the message box says so and nothing
+        // is looked up or listed.
+        FaultRow{"ShortLinkErrorStatus", {Rule(FakeRoute::ShortLink, FakeFault::ErrorStatus)}, {}, 0, 0,
+                 true, std::nullopt, true},
+        FaultRow{"ShortLinkEmptyBody", {Rule(FakeRoute::ShortLink, FakeFault::EmptyBody)}, {}, 0, 0,
+                 true, std::nullopt, true},
+        // Half a redirect page still names the work when its id arrived whole.
         FaultRow{"ShortLinkCutMidBody", {Rule(FakeRoute::ShortLink, FakeFault::CutMidBody)}},
         FaultRow{"ShortLinkStall", {Rule(FakeRoute::ShortLink, FakeFault::Stall)}},
+        // The detail and the listing failing each way: no author is known, the collection
+        // ends with an empty list.
         FaultRow{"DetailEmptyBody", {Rule(FakeRoute::Detail, FakeFault::EmptyBody)}, {}, 0},
         FaultRow{"DetailCutMidBody", {Rule(FakeRoute::Detail, FakeFault::CutMidBody)}, {}, 0},
         FaultRow{"DetailNoMembers", {Rule(FakeRoute::Detail, FakeFault::NoMembers)}, {}, 0},
@@ -206,8 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
         FaultRow{"NicknameInBlanks", {}, Nickname("  作者\t ")},
         FaultRow{"NicknameEmoji", {}, Nickname("\U0001F431猫")},
         FaultRow{"NicknameWithoutGbk", {}, Nickname(kNoGbk)},
-        // 600 bytes in GBK, 900 in UTF-8: no file name can be that long.
-        FaultRow{"Nickname300Characters", {}, Nickname(k300), 6, 6},
+        // 900 bytes in UTF-8: the folder's name is cut to 255.
+        FaultRow{"Nickname300Characters", {}, Nickname(k300)},
         // Titles: the file name of row 2.
         FaultRow{"TitleEmpty", {}, Title("")},
         FaultRow{"TitleDot", {}, Title(".")},
@@ -217,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultRow{"TitleEquals", {}, Title("=")},
         FaultRow{"TitleEmoji", {}, Title("\U0001F602\U0001F602")},
         FaultRow{"TitleWithoutGbk", {}, Title(kNoGbk)},
-        FaultRow{"Title300Characters", {}, Title(k300), 6, 1},
+        FaultRow{"Title300Characters", {}, Title(k300)},
         // Play addresses that would split a record line or a request.
         FaultRow{"PlayUrlCrLf", {}, PlayUrlTail("\r\nX-Injected: 1"), 6, -1},
         FaultRow{"PlayUrlSpaces", {}, PlayUrlTail("&a=b c d"), 6, -1},

@@ -26,6 +26,7 @@
 #include "app/workflow/collector_state.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_desktop.h"
+#include "app/desktop/work_list_actions.h"
 #include "app/workflow/link_intake.h"
 #include "fields/local_utf8.h"
 #include "app/workflow/startup.h"
@@ -65,7 +66,9 @@ int main(int argc, char** argv) {
   QApplication application(argc, argv);
 
   FakeDouyinService service;
-  const FakeAuthor author = MakeFakeAuthor(7, "旅行的小王", works, static_cast<size_t>(videoKb) * 1024);
+  // Image posts (one in three works, some with a live photo) among the videos.
+  const FakeAuthor author = MakeFakeAuthorWithImagePosts(7, "旅行的小王", works,
+                                                         static_cast<size_t>(videoKb) * 1024, 200 * 1024);
   service.AddAuthor(author);
   // A little time per page, as the real service takes.
   service.SetListingDelay(std::chrono::milliseconds(150));
@@ -92,6 +95,8 @@ int main(int argc, char** argv) {
   download.trustedCertificatePem = service.CertificatePem();
   const WorkflowPtr workflow = MakeWorkflow(state, desktop, service.Endpoints(), {}, download);
   window.SetCollectHandler([workflow] { OnCollectClicked(workflow); });
+  desktop->RowActions().SetWorkAddress(
+      [workflow](const Text& workId) { return workflow->endpoints.WorkAddress(workId); });
   window.SetSaveFolderHandler([state, desktop] { ChooseSaveFolder(*state, *desktop); });
   window.SetConfigHandler([state, desktop] { ShowConfigLocation(*state, *desktop); });
   window.SetCloseHandler([] { EndProcess(0); });

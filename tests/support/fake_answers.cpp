@@ -69,15 +69,52 @@ std::string AuthorObject(const FakeAuthor& a, const std::string& origin) {
   return o;
 }
 
+// One video's play_addr as the service writes it: key names the video in its uri.
+std::string PlayAddrObject(const std::string& key, const std::vector<std::string>& mirrors,
+                           int width, int height, size_t size) {
+  return "{\"uri\":" + Str("v0200fg10000" + key) + ",\"url_list\":" + UrlList(mirrors) +
+         ",\"width\":" + Num(width) + ",\"height\":" + Num(height) + ",\"url_key\":" +
+         Str("v0200fg10000" + key + "_h264_720p_1056") +
+         ",\"data_size\":" + Num(static_cast<long long>(size)) +
+         ",\"file_hash\":\"8fdcd1c6e0a5e5c2b0f5d7a6c7b1e1f0\",\"file_cs\":\"c:0-21023-ab12\"}";
+}
+
+// The `images` member of an image post: one entry per picture, a live photo's with its
+// moving part under `video`, a still picture's `video` null.
+std::string ImagesArray(const FakeWork& w, const std::string& origin, const FakeAddresses& addresses) {
+  std::string o = "[";
+  for (size_t k = 0; k < w.pictures.size(); ++k) {
+    const FakePicture& p = w.pictures[k];
+    const std::string key = FakePictureKey(w.awemeId, k);
+    o += std::string(k ? "," : "") + "{\"uri\":" + Str("tos-cn-i-0813c001/" + key) +
+         ",\"url_list\":" + UrlList(addresses.Picture(w, k)) +
+         ",\"download_url_list\":" + UrlList(addresses.WatermarkedPicture(w, k)) +
+         ",\"width\":" + Num(p.width) + ",\"height\":" + Num(p.height) +
+         ",\"mask_url_list\":null,\"interaction_stickers\":null,\"clip_type\":2,\"video\":";
+    if (p.movingSize == 0) {
+      o += "null";
+    } else {
+      o += "{\"play_addr\":" +
+           PlayAddrObject(FakeMovingPictureKey(w.awemeId, k), addresses.MovingPicture(w, k),
+                          p.width, p.height, p.movingSize) +
+           ",\"cover\":" + ImageObject(origin, "tos-cn-i-0813c001/" + key + "_cover", 720) +
+           ",\"height\":" + Num(p.height) + ",\"width\":" + Num(p.width) +
+           ",\"ratio\":\"default\",\"duration\":3000,\"big_thumbs\":null}";
+    }
+    o += "}";
+  }
+  return o + "]";
+}
+
 std::string WorkObject(const FakeAuthor& a, const FakeWork& w, const std::string& origin,
-                       int index, const FakePlayAddresses& playAddresses) {
-  const std::vector<std::string> mirrors = playAddresses(w);
+                       int index, const FakeAddresses& addresses) {
+  const std::vector<std::string> mirrors = addresses.Play(w);
   const std::string play = mirrors.empty() ? std::string() : mirrors.front();
-  const std::string playAddr =
-      "{\"uri\":" + Str("v0200fg10000" + w.awemeId) + ",\"url_list\":" + UrlList(mirrors) +
-      ",\"width\":720,\"height\":1280,\"url_key\":" + Str("v0200fg10000" + w.awemeId + "_h264_720p_1056") +
-      ",\"data_size\":" + Num(static_cast<long long>(w.videoSize)) +
-      ",\"file_hash\":\"8fdcd1c6e0a5e5c2b0f5d7a6c7b1e1f0\",\"file_cs\":\"c:0-21023-ab12\"}";
+  const std::string playAddr = PlayAddrObject(w.awemeId, mirrors, 720, 1280, w.videoSize);
+  const bool imagePost = !w.pictures.empty();
+  const std::string images = !w.imagesJson.empty() ? w.imagesJson
+                             : imagePost            ? ImagesArray(w, origin, addresses)
+                                                    : "null";
   std::string o = "{";
   o += "\"aweme_id\":" + Str(w.awemeId);
   // Every second title arrives with its non-ASCII characters as \u escapes.
@@ -117,9 +154,10 @@ std::string WorkObject(const FakeAuthor& a, const FakeWork& w, const std::string
        "\"is_prohibited\":false,\"in_reviewing\":false,\"part_see\":0,\"private_status\":0,"
        "\"review_result\":{\"review_status\":0}}";
   o += ",\"group_id\":" + Num(7300000000000000000LL + index);  // above 2^53, as a number
-  o += ",\"images\":null,\"image_infos\":null,\"risk_infos\":{\"vote\":false,\"warn\":false,"
+  o += ",\"images\":" + images + ",\"image_infos\":null,\"risk_infos\":{\"vote\":false,\"warn\":false,"
        "\"risk_sink\":false,\"type\":0,\"content\":\"\"},\"video_labels\":null,"
-       "\"preview_title\":" + JsonQuote(w.desc) + ",\"aweme_type\":0,\"media_type\":4,"
+       "\"preview_title\":" + JsonQuote(w.desc) + ",\"aweme_type\":" + (imagePost ? "68" : "0") +
+       ",\"media_type\":" + (imagePost ? "2" : "4") + ","
        "\"duration\":" + Num(15000 + index) + ",\"is_ads\":false,\"prevent_download\":false,"
        "\"region\":\"CN\",\"chapter_list\":null,\"caption\":" + JsonQuote(w.desc, true) +
        ",\"item_title\":\"\",\"suggest_words\":{\"suggest_words\":[{\"words\":[{\"word\":"
@@ -178,8 +216,8 @@ std::string JsonUrl(const std::string& url) {
 }
 
 std::string DetailAnswer(const FakeAuthor& author, const FakeWork& work, const std::string& origin,
-                         const FakePlayAddresses& playAddresses) {
-  return "{\"aweme_detail\":" + WorkObject(author, work, origin, 0, playAddresses) +
+                         const FakeAddresses& addresses) {
+  return "{\"aweme_detail\":" + WorkObject(author, work, origin, 0, addresses) +
          ",\"log_pb\":{\"impr_id\":\"20231120153012ABCDEF0123456789\"},\"status_code\":0,"
          "\"filter_detail\":null,\"extra\":{\"now\":1700000000000,\"fatal_item_ids\":[]}}";
 }
@@ -203,13 +241,13 @@ std::string DetailAnswerUnavailable() {
 
 std::string ListingAnswer(const FakeAuthor& author, const std::vector<const FakeWork*>& page,
                           bool hasMore, const std::string& origin,
-                          const FakePlayAddresses& playAddresses) {
+                          const FakeAddresses& addresses) {
   std::string o = "{\"status_code\":0,\"min_cursor\":";
   o += Num(page.empty() ? 0 : page.front()->createTime * 1000);
   o += ",\"max_cursor\":" + Num(page.empty() ? 0 : page.back()->createTime * 1000);
   o += ",\"has_more\":" + Num(hasMore ? 1 : 0) + ",\"aweme_list\":[";
   for (size_t i = 0; i < page.size(); ++i) {
-    o += (i ? "," : "") + WorkObject(author, *page[i], origin, static_cast<int>(i), playAddresses);
+    o += (i ? "," : "") + WorkObject(author, *page[i], origin, static_cast<int>(i), addresses);
   }
   o += "],\"time_list\":null,\"log_pb\":{\"impr_id\":\"20231120153012FEDCBA9876543210\"},"
        "\"request_item_cursor\":0,\"post_serial\":1,\"replace_series_cover\":1}";

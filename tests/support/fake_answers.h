@@ -2,7 +2,6 @@
 // The texts of the fake service's answers, shaped like the real service's: long objects per
 // work, titles with emoji and \u escapes, URLs with escaped slashes and \u0026.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,12 +13,23 @@ std::string JsonQuote(const std::string& utf8, bool escapeNonAscii = false);
 // A URL as the service writes it inside JSON: "\/" for "/" and "\u0026" for "&".
 std::string JsonUrl(const std::string& url);
 
-// The url_list of a work's play_addr, the first address first.
-using FakePlayAddresses = std::function<std::vector<std::string>(const FakeWork&)>;
+// The addresses an answer made now holds, each list's first address first.
+class FakeAddresses {
+ public:
+  virtual ~FakeAddresses() = default;
+  // play_addr.url_list of a work.
+  virtual std::vector<std::string> Play(const FakeWork& work) const = 0;
+  // Of picture k of an image post: images[k].url_list, images[k].download_url_list (the
+  // pictures with the service's watermark) and, for a live photo,
+  // images[k].video.play_addr.url_list.
+  virtual std::vector<std::string> Picture(const FakeWork& work, size_t k) const = 0;
+  virtual std::vector<std::string> WatermarkedPicture(const FakeWork& work, size_t k) const = 0;
+  virtual std::vector<std::string> MovingPicture(const FakeWork& work, size_t k) const = 0;
+};
 
 // origin: "https://127.0.0.1:<port>"
 std::string DetailAnswer(const FakeAuthor& author, const FakeWork& work, const std::string& origin,
-                         const FakePlayAddresses& playAddresses);
+                         const FakeAddresses& addresses);
 std::string DetailAnswerWithoutWork();
 // A detail answer without aweme_detail whose filter_detail names why (e.g. "core_dep",
 // "status_self_see").
@@ -28,7 +38,7 @@ std::string DetailAnswerFiltered(const std::string& awemeId, const std::string& 
 std::string DetailAnswerUnavailable();
 std::string ListingAnswer(const FakeAuthor& author, const std::vector<const FakeWork*>& page,
                           bool hasMore, const std::string& origin,
-                          const FakePlayAddresses& playAddresses);
+                          const FakeAddresses& addresses);
 std::string ListingAnswerWithoutWorks();
 // A listing refused outright: status_code 5 with "aweme_list": null.
 std::string ListingAnswerRefused();

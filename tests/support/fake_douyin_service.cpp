@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -60,6 +61,24 @@ std::string QueryValue(const std::string& target, const std::string& key) {
 // The CDN hosts, one per url_list position after the first.
 const char* const kCdnAddresses[] = {"127.0.0.2", "127.0.0.3", "127.0.0.4"};
 constexpr size_t kCdnHosts = sizeof kCdnAddresses / sizeof kCdnAddresses[0];
+
+// Where the url_list hosts keep the pictures of image posts: path + key + style + a type.
+constexpr const char* kPicturePath = "/tos-cn-i-0813c001/";
+constexpr const char* kPictureStyle = "~tplv-dy-aweme-images:q75";
+// download_url_list: the same pictures with the service's watermark.
+constexpr const char* kWatermarkStyle = "~tplv-dy-water-v2:1080:1440:q75";
+
+// The Content-Type of a picture's answer.
+std::string PictureContentType(const FakePicture& p) {
+  static const char* const types[] = {"image/jpeg", "image/webp", "image/png"};
+  const int own = static_cast<int>(p.type);
+  switch (p.label) {
+    case FakePictureLabel::Right: return types[own];
+    case FakePictureLabel::Wrong: return types[(own + 1) % 3];
+    case FakePictureLabel::Missing: return "";
+  }
+  return "";
+}
 
 // How many addresses a work's url_list holds: 2 to 4, fixed per work.
 size_t MirrorCount(const std::string& awemeId) { return 2 + SplitMix(SeedOf(awemeId)) % 3; }
@@ -141,6 +160,96 @@ std::string FakeTitleAsShown(const std::string& desc) {
   return out;
 }
 
+std::string FakeTitleAsSaved(const std::string& desc) {
+  std::string out;
+  for (char c : FakeTitleAsShown(desc)) out += c == '?' ? std::string("？") : std::string(1, c);
+  return out;
+}
+
+std::string FakePictureKey(const std::string& awemeId, size_t k) {
+  return awemeId + "_" + std::to_string(k + 1);
+}
+
+std::string FakeMovingPictureKey(const std::string& awemeId, size_t k) {
+  return FakePictureKey(awemeId, k) + "_live";
+}
+
+std::string FakePictureBytes(const std::string& key, FakePictureType type, size_t size) {
+  auto le32 = [](size_t v) {
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    return out;
+  };
+  std::string head;
+  std::string foot;
+  switch (type) {
+    case FakePictureType::Jpeg:
+      // SOI, a JFIF APP0 segment; EOI at the end.
+      head = std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00", 20);
+      foot = "\xFF\xD9";
+      break;
+    case FakePictureType::Webp:
+      head = "RIFF" + le32(size >= 8 ? size - 8 : 0) + "WEBPVP8 " + le32(size >= 20 ? size - 20 : 0);
+      break;
+    case FakePictureType::Png:
+      // The signature, then an IHDR chunk of a 1080 x 1440 RGBA picture.
+      head = std::string("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR\x00\x00\x04\x38\x00\x00\x05\xA0"
+                         "\x08\x06\x00\x00\x00", 29);
+      break;
+  }
+  std::string out = FakeVideoBytes(key, std::max(size, head.size() + foot.size()));
+  out.replace(0, head.size(), head);
+  out.replace(out.size() - foot.size(), foot.size(), foot);
+  return out;
+}
+
+std::string FakePictureBytesOf(const FakeWork& work, size_t k) {
+  const FakePicture& p = work.pictures.at(k);
+  return FakePictureBytes(FakePictureKey(work.awemeId, k), p.type, p.size);
+}
+
+std::string FakeMovingPictureBytesOf(const FakeWork& work, size_t k) {
+  return FakeVideoBytes(FakeMovingPictureKey(work.awemeId, k), work.pictures.at(k).movingSize);
+}
+
+std::string FakePictureExtension(FakePictureType type) {
+  switch (type) {
+    case FakePictureType::Jpeg: return "jpeg";
+    case FakePictureType::Webp: return "webp";
+    case FakePictureType::Png: return "png";
+  }
+  return "";
+}
+
+void MakeFakeImagePost(FakeWork& work, int count, int live, size_t pictureSize) {
+  static const FakePictureType types[] = {FakePictureType::Jpeg, FakePictureType::Webp,
+                                          FakePictureType::Png};
+  static const FakePictureLabel labels[] = {FakePictureLabel::Right, FakePictureLabel::Wrong,
+                                            FakePictureLabel::Right, FakePictureLabel::Missing};
+  work.pictures.clear();
+  for (int k = 0; k < count; ++k) {
+    FakePicture p;
+    p.type = types[k % 3];
+    p.label = labels[k % 4];
+    p.width = k % 2 == 0 ? 1080 : 1440;
+    p.height = k % 2 == 0 ? 1440 : 1080;
+    p.size = pictureSize + SplitMix(SeedOf(FakePictureKey(work.awemeId, k))) % 512;
+    p.movingSize = k == live ? work.videoSize : 0;
+    work.pictures.push_back(p);
+  }
+}
+
+FakeAuthor MakeFakeAuthorWithImagePosts(int seed, const std::string& nickname, int count,
+                                        size_t videoSize, size_t pictureSize) {
+  FakeAuthor author = MakeFakeAuthor(seed, nickname, count, videoSize);
+  int posts = 0;
+  for (int i = 1; i < count; i += 3, ++posts) {
+    const int pictures = 2 + (i / 3 + seed) % 8;
+    MakeFakeImagePost(author.works[i], pictures, posts % 2 == 0 ? pictures / 2 : -1, pictureSize);
+  }
+  return author;
+}
+
 FakeAuthor MakeFakeAuthor(int seed, const std::string& nickname, int count, size_t videoSize) {
   static const char* const openings[] = {
       "今天去海边玩了\U0001F30A", "周末的小日常", "第一次尝试做蛋糕\U0001F382",
@@ -172,7 +281,7 @@ FakeAuthor MakeFakeAuthor(int seed, const std::string& nickname, int count, size
   return author;
 }
 
-struct FakeDouyinService::Impl {
+struct FakeDouyinService::Impl : FakeAddresses {
   TestCertificate certificate;
   // The service's own server on 127.0.0.1, then one per CDN host.
   std::vector<std::unique_ptr<httplib::SSLServer>> servers;
@@ -184,7 +293,13 @@ struct FakeDouyinService::Impl {
   std::condition_variable stopped;
   bool stopping = false;
   std::vector<FakeAuthor> authors;
-  std::map<std::string, std::string> shortCodes;  // code -> work id
+  // code -> what the short link stands for: the work id (faults match it) and, when set,
+  // the address its redirect leads to instead of the work's share page
+  struct ShortLinkTarget {
+    std::string key;
+    std::string address;
+  };
+  std::map<std::string, ShortLinkTarget> shortCodes;
   std::vector<FakeFaultRule> faults;
   std::vector<FakeRequest> requests;
   std::chrono::milliseconds listingDelay{0};
@@ -199,23 +314,89 @@ struct FakeDouyinService::Impl {
            ":" + std::to_string(ports[mirror]);
   }
 
-  // The url_list of a work as an answer made now gives it, under the lock.
-  std::vector<std::string> PlayAddresses(const FakeWork& w) const {
-    std::string stamp;
-    if (cdnRules.addressLifetime.count() > 0) {
-      const std::string issued = std::to_string(NowMilliseconds());
-      stamp = "&x-issued=" + issued + "&x-signature=" + AddressSignature(w.awemeId, issued);
-    }
-    std::vector<std::string> urls = {Origin() + "/aweme/v1/play/?video_id=v0200fg10000" +
-                                     w.awemeId + "&ratio=720p&line=0" + stamp + w.playUrlTail};
-    for (size_t m = 1; m < MirrorCount(w.awemeId); ++m) {
-      urls.push_back("https://" + MirrorHost(m) + "/tos/cn/" + w.awemeId +
+  // What an address of the video or picture `key` handed out now carries when addresses
+  // expire: the time, signed.
+  std::string Stamp(const std::string& key) const {
+    if (cdnRules.addressLifetime.count() == 0) return "";
+    const std::string issued = std::to_string(NowMilliseconds());
+    return "&x-issued=" + issued + "&x-signature=" + AddressSignature(key, issued);
+  }
+
+  // The url_list of the video `key` (a work's id, a moving part's key) as an answer made now
+  // gives it, under the lock.
+  std::vector<std::string> VideoAddresses(const std::string& key, const std::string& tail) const {
+    const std::string stamp = Stamp(key);
+    std::vector<std::string> urls = {Origin() + "/aweme/v1/play/?video_id=v0200fg10000" + key +
+                                     "&ratio=720p&line=0" + stamp + tail};
+    for (size_t m = 1; m < MirrorCount(key); ++m) {
+      urls.push_back("https://" + MirrorHost(m) + "/tos/cn/" + key +
                      ".mp4?mime_type=video_mp4&qs=0&btag=e0003&l=" + std::to_string(m) + stamp);
     }
     return urls;
   }
-  FakePlayAddresses PlayAddressesNow() const {
-    return [this](const FakeWork& w) { return PlayAddresses(w); };
+
+  // A picture's addresses: 2 or 3 url_list hosts; the type each address's text names
+  // changes from host to host and says nothing of what arrives.
+  std::vector<std::string> PictureAddresses(const std::string& key, const std::string& style) const {
+    const std::string stamp = Stamp(key);
+    std::vector<std::string> urls;
+    const size_t count = 2 + SplitMix(SeedOf(key + "|mirrors")) % 2;
+    for (size_t m = 0; m < count; ++m) {
+      urls.push_back("https://" + MirrorHost(m) + kPicturePath + key + style +
+                     (m % 2 == 0 ? ".webp" : ".jpeg") +
+                     "?x-expires=1700000000&from=327834062&s=PackSourceEnum_AWEME_DETAIL&se=false"
+                     "&sc=image&biz_tag=aweme_images&l=" + std::to_string(m) + stamp);
+    }
+    return urls;
+  }
+
+  // The addresses of the answers, under the lock.
+  std::vector<std::string> Play(const FakeWork& w) const override {
+    return VideoAddresses(w.awemeId, w.playUrlTail);
+  }
+  std::vector<std::string> Picture(const FakeWork& w, size_t k) const override {
+    return PictureAddresses(FakePictureKey(w.awemeId, k), kPictureStyle);
+  }
+  std::vector<std::string> WatermarkedPicture(const FakeWork& w, size_t k) const override {
+    return PictureAddresses(FakePictureKey(w.awemeId, k), kWatermarkStyle);
+  }
+  std::vector<std::string> MovingPicture(const FakeWork& w, size_t k) const override {
+    return VideoAddresses(FakeMovingPictureKey(w.awemeId, k), "");
+  }
+
+  // The size of the video `key` (a work's, or a live photo's moving part), under the lock;
+  // false when there is none.
+  bool FindVideo(const std::string& key, size_t& size) const {
+    for (const FakeAuthor& author : authors) {
+      for (const FakeWork& w : author.works) {
+        if (w.awemeId == key) {
+          size = w.videoSize;
+          return true;
+        }
+        for (size_t k = 0; k < w.pictures.size(); ++k) {
+          if (w.pictures[k].movingSize > 0 && FakeMovingPictureKey(w.awemeId, k) == key) {
+            size = w.pictures[k].movingSize;
+            return true;
+          }
+        }
+      }
+    }
+    return false;
+  }
+
+  // The picture `key`, under the lock; false when there is none.
+  bool FindPicture(const std::string& key, FakePicture& picture) const {
+    for (const FakeAuthor& author : authors) {
+      for (const FakeWork& w : author.works) {
+        for (size_t k = 0; k < w.pictures.size(); ++k) {
+          if (FakePictureKey(w.awemeId, k) == key) {
+            picture = w.pictures[k];
+            return true;
+          }
+        }
+      }
+    }
+    return false;
   }
 
   // The author and index of a work, under the lock.
@@ -370,12 +551,16 @@ struct FakeDouyinService::Impl {
     return !stopped.wait_for(lock, std::chrono::milliseconds(100), [&] { return stopping; });
   }
 
-  void SendVideo(const httplib::Request& req, httplib::Response& res, const std::string& id,
-                 size_t size, const std::optional<FakeFaultRule>& fault, size_t rate,
-                 bool announced) {
+  // Sends a body of size bytes that fill makes piece by piece (offset, out, length), with
+  // the Content-Type type and the fault applied: at about rate bytes per
+  // second (0: as fast as it goes), its length announced or chunked.
+  using BodyFill = std::function<void(size_t, char*, size_t)>;
+  void SendBody(const httplib::Request& req, httplib::Response& res, size_t size,
+                const std::string& type, BodyFill fill, const std::optional<FakeFaultRule>& fault,
+                size_t rate, bool announced) {
     const bool cut = fault && (fault->fault == FakeFault::CutMidBody || fault->fault == FakeFault::Stall);
     if (fault && !cut) {
-      Send(req, res, 200, "video/mp4", "", fault, false);
+      Send(req, res, 200, type, "", fault, false);
       return;
     }
     const bool stall = fault && fault->fault == FakeFault::Stall;
@@ -383,8 +568,8 @@ struct FakeDouyinService::Impl {
     const size_t piece = rate > 0 ? std::max<size_t>(1, rate / 10) : 256 * 1024;
     res.status = 200;
     res.set_header("Accept-Ranges", "bytes");
-    auto send = [this, id, size, cut, stall, rate, piece](size_t offset, size_t length,
-                                                          httplib::DataSink& sink) {
+    auto send = [this, fill, size, cut, stall, rate, piece](size_t offset, size_t length,
+                                                            httplib::DataSink& sink) {
       if (cut && offset >= size / 2) {
         if (stall) WaitForStop();
         return false;
@@ -393,20 +578,20 @@ struct FakeDouyinService::Impl {
       size_t limit = cut ? size / 2 : size;
       size_t n = std::min<size_t>({length, limit - offset, piece});
       std::string chunk(n, '\0');
-      FillFakeVideoBytes(id, offset, chunk.data(), n);
+      fill(offset, chunk.data(), n);
       return sink.write(chunk.data(), n);
     };
     if (announced) {
-      res.set_content_provider(size, "video/mp4", send);
-      return;
+      res.set_content_provider(size, type.c_str(), send);
+    } else {
+      res.set_chunked_content_provider(type.c_str(), [send, size](size_t offset, httplib::DataSink& sink) {
+        if (offset >= size) {
+          sink.done();
+          return true;
+        }
+        return send(offset, size - offset, sink);
+      });
     }
-    res.set_chunked_content_provider("video/mp4", [send, size](size_t offset, httplib::DataSink& sink) {
-      if (offset >= size) {
-        sink.done();
-        return true;
-      }
-      return send(offset, size - offset, sink);
-    });
   }
 
   // What the CDN rules say of a video request for work id on url_list position mirror,
@@ -436,11 +621,32 @@ struct FakeDouyinService::Impl {
     return true;
   }
 
+  // Answers a request for the video or picture key on url_list position mirror: the CDN
+  // rules, then the key's fault rules, then the body. Called under the lock, which it gives
+  // up before the body goes out.
+  void SendMedia(const httplib::Request& req, httplib::Response& res,
+                 std::unique_lock<std::mutex>& lock, FakeRoute route, const std::string& key,
+                 int mirror, size_t size, const std::string& type, BodyFill fill) {
+    if (RefusedByCdn(req, res, key, mirror)) return;
+    auto fault = TakeFault(route, key);
+    const size_t rate = videoRate;
+    const bool announced = videoLengthAnnounced;
+    lock.unlock();
+    SendBody(req, res, size, type, std::move(fill), fault, rate, announced);
+  }
+
   // Whether the listing limit refuses a page starting at index start of an author.
   bool ListingRefused(const httplib::Request& req, size_t start) const {
     if (listingLimit.works == 0 || start < listingLimit.works) return false;
     return listingLimit.cookie.empty() ||
            !CookieHolds(req.get_header_value("Cookie"), listingLimit.cookie);
+  }
+
+  // Answers 404 with its error page, once the lock is given up.
+  static void NotFound(std::unique_lock<std::mutex>& lock, httplib::Response& res) {
+    lock.unlock();
+    res.status = 404;
+    res.set_content(ErrorPage(404), "text/html");
   }
 
   void Handle(const httplib::Request& req, httplib::Response& res, int mirror) {
@@ -450,17 +656,16 @@ struct FakeDouyinService::Impl {
     if (path == "/aweme/v1/web/aweme/detail/") route = FakeRoute::Detail;
     else if (path == "/aweme/v1/web/locate/post/") route = FakeRoute::Listing;
     else if (path == "/aweme/v1/play/" || path.rfind("/tos/", 0) == 0) route = FakeRoute::Video;
+    else if (path.rfind(kPicturePath, 0) == 0) route = FakeRoute::Picture;
     else route = FakeRoute::ShortLink;
 
     std::unique_lock<std::mutex> lock(mutex);
     requests.push_back({route, req.get_header_value("Host"), target,
                         req.get_header_value("User-Agent"), req.get_header_value("Referer"),
                         req.get_header_value("Cookie"), mirror});
-    if (mirror != 0 && route != FakeRoute::Video) {
-      // The CDN hosts serve videos only.
-      lock.unlock();
-      res.status = 404;
-      res.set_content(ErrorPage(404), "text/html");
+    if (mirror != 0 && route != FakeRoute::Video && route != FakeRoute::Picture) {
+      // The CDN hosts serve videos and pictures only.
+      NotFound(lock, res);
       return;
     }
     switch (route) {
@@ -471,17 +676,17 @@ struct FakeDouyinService::Impl {
                                               : path.find('/', 1) - 1);
         auto it = shortCodes.find(code);
         if (it == shortCodes.end()) {
-          lock.unlock();
-          res.status = 404;
-          res.set_content(ErrorPage(404), "text/html");
+          NotFound(lock, res);
           return;
         }
-        std::string id = it->second;
-        auto fault = TakeFault(route, id);
+        const ShortLinkTarget target = it->second;
+        auto fault = TakeFault(route, target.key);
         lock.unlock();
-        std::string share = Origin() + "/share/video/" + id +
-                            "/?region=CN&mid=7301234567890123456&u_code=0&did=MS4wLjABAAAA"
-                            "&iid=MS4wLjABAAAA&with_sec_did=1&titleType=title&from_ssr=1";
+        std::string share = !target.address.empty()
+                                ? target.address
+                                : Origin() + "/share/video/" + target.key +
+                                      "/?region=CN&mid=7301234567890123456&u_code=0&did=MS4wLjABAAAA"
+                                      "&iid=MS4wLjABAAAA&with_sec_did=1&titleType=title&from_ssr=1";
         res.set_header("Location", share);
         Send(req, res, 302, "text/html; charset=utf-8", ShortLinkBody(share), fault, false);
         return;
@@ -491,7 +696,7 @@ struct FakeDouyinService::Impl {
         auto fault = TakeFault(route, id);
         size_t a = 0, i = 0;
         std::string body = FindWork(id, a, i) ? DetailAnswer(authors[a], authors[a].works[i],
-                                                             Origin(), PlayAddressesNow())
+                                                             Origin(), *this)
                                               : DetailAnswerWithoutWork();
         lock.unlock();
         Send(req, res, 200, "application/json; charset=utf-8", std::move(body), fault, true);
@@ -520,7 +725,7 @@ struct FakeDouyinService::Impl {
             page.push_back(&author.works[i]);
           }
           const bool more = author.listingNeverEnds || start + page.size() < author.works.size();
-          body = ListingAnswer(author, page, more, Origin(), PlayAddressesNow());
+          body = ListingAnswer(author, page, more, Origin(), *this);
         }
         auto delay = listingDelay;
         lock.unlock();
@@ -544,20 +749,29 @@ struct FakeDouyinService::Impl {
           return;
         }
         std::string id = path.substr(8, path.size() >= 12 ? path.size() - 12 : 0);
-        size_t a = 0, i = 0;
-        if (!FindWork(id, a, i)) {
-          lock.unlock();
-          res.status = 404;
-          res.set_content(ErrorPage(404), "text/html");
+        size_t size = 0;
+        if (!FindVideo(id, size)) {
+          NotFound(lock, res);
           return;
         }
-        if (RefusedByCdn(req, res, id, mirror)) return;
-        size_t size = authors[a].works[i].videoSize;
-        auto fault = TakeFault(route, id);
-        const size_t rate = videoRate;
-        const bool announced = videoLengthAnnounced;
-        lock.unlock();
-        SendVideo(req, res, id, size, fault, rate, announced);
+        SendMedia(req, res, lock, route, id, mirror, size, "video/mp4",
+                  [id](size_t offset, char* out, size_t n) { FillFakeVideoBytes(id, offset, out, n); });
+        return;
+      }
+      case FakeRoute::Picture: {
+        // kPicturePath + key + style + "." + a type; the watermarked style gives other bytes.
+        const size_t start = std::strlen(kPicturePath);
+        const std::string key = path.substr(start, path.find('~', start) - start);
+        const bool watermarked = path.find(kWatermarkStyle, start) != std::string::npos;
+        FakePicture picture;
+        if (!FindPicture(key, picture)) {
+          NotFound(lock, res);
+          return;
+        }
+        auto body = std::make_shared<const std::string>(
+            FakePictureBytes(watermarked ? key + kWatermarkStyle : key, picture.type, picture.size));
+        SendMedia(req, res, lock, route, key, mirror, body->size(), PictureContentType(picture),
+                  [body](size_t offset, char* out, size_t n) { std::memcpy(out, body->data() + offset, n); });
         return;
       }
     }
@@ -617,6 +831,7 @@ ServiceEndpoints FakeDouyinService::Endpoints() const {
   e.shortLinkHost = "localhost:" + std::to_string(impl_->port);
   e.shareHost = "127.0.0.1:" + std::to_string(impl_->port);
   e.webHost = e.shareHost;
+  e.mobileHost = e.shareHost;
   return e;
 }
 
@@ -629,7 +844,7 @@ void FakeDouyinService::AddAuthor(const FakeAuthor& author) {
                          [&](const FakeAuthor& a) { return a.secUid == author.secUid; });
   if (it != authors.end()) *it = author;
   else authors.push_back(author);
-  for (const FakeWork& w : author.works) impl_->shortCodes[ShortCode(w.awemeId)] = w.awemeId;
+  for (const FakeWork& w : author.works) impl_->shortCodes[ShortCode(w.awemeId)] = {w.awemeId, ""};
 }
 
 void FakeDouyinService::PublishWorks(const std::string& secUid, const std::vector<FakeWork>& works) {
@@ -638,11 +853,18 @@ void FakeDouyinService::PublishWorks(const std::string& secUid, const std::vecto
     if (a.secUid != secUid) continue;
     a.works.insert(a.works.begin(), works.begin(), works.end());
   }
-  for (const FakeWork& w : works) impl_->shortCodes[ShortCode(w.awemeId)] = w.awemeId;
+  for (const FakeWork& w : works) impl_->shortCodes[ShortCode(w.awemeId)] = {w.awemeId, ""};
 }
 
 std::string FakeDouyinService::ShortLink(const std::string& awemeId) const {
   return "https://localhost:" + std::to_string(impl_->port) + "/" + ShortCode(awemeId) + "/";
+}
+
+std::string FakeDouyinService::ShortLinkTo(const std::string& address) {
+  const std::string code = ShortCode(address);
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->shortCodes[code] = {address, address};
+  return "https://localhost:" + std::to_string(impl_->port) + "/" + code + "/";
 }
 
 std::string FakeDouyinService::DesktopLink(const std::string& awemeId) const {
@@ -657,7 +879,22 @@ std::vector<std::string> FakeDouyinService::PlayUrls(const std::string& awemeId)
   std::lock_guard<std::mutex> lock(impl_->mutex);
   FakeWork work;
   work.awemeId = awemeId;
-  return impl_->PlayAddresses(work);
+  return impl_->Play(work);
+}
+
+std::vector<std::string> FakeDouyinService::PictureUrls(const std::string& awemeId, size_t k) const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  FakeWork work;
+  work.awemeId = awemeId;
+  return impl_->Picture(work, k);
+}
+
+std::vector<std::string> FakeDouyinService::MovingPictureUrls(const std::string& awemeId,
+                                                              size_t k) const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  FakeWork work;
+  work.awemeId = awemeId;
+  return impl_->MovingPicture(work, k);
 }
 
 std::string FakeDouyinService::WebOrigin() const { return impl_->Origin() + "/"; }

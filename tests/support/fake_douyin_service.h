@@ -1,15 +1,17 @@
 #pragma once
 // A fake of the Douyin service for tests and the demo: a real HTTPS server on 127.0.0.1 with
 // a certificate made when it starts. It serves short-link redirects, the detail API, the
-// locate/post listing and video bodies from a scripted set of authors, with answers shaped
-// like the real ones, and every route can be told to fail on purpose.
+// locate/post listing, video bodies and the pictures of image posts from a scripted set of
+// authors, with answers shaped like the real ones, and every route can be told to fail on
+// purpose.
 //
-// Hosts: the short-link host is "localhost:<port>", the share and web hosts are
+// Hosts: the short-link host is "localhost:<port>", the share, web and mobile hosts are
 // "127.0.0.1:<port>", so a desktop link never holds the short-link prefix. Each work's
 // `play_addr.url_list` holds 2 to 4 mirrors: the play address on the web host first (it
 // redirects to the storage path), then storage addresses on the CDN hosts 127.0.0.2,
 // 127.0.0.3 and 127.0.0.4 (each its own port), which loopback reaches as it does 127.0.0.1
-// and the certificate names.
+// and the certificate names. A picture's `url_list` (2 or 3 mirrors) and a live photo's
+// moving part lie on the same hosts, position for position, under the same CDN rules.
 //
 // With nothing set the service is polite: every answer whole, nothing gated. Fault rules
 // (Fail) spoil single requests; the listing limit and the CDN rules make it behave as the
@@ -23,6 +25,28 @@
 
 #include "app/workflow/service_endpoints.h"
 
+// What the bytes of a picture are.
+enum class FakePictureType { Jpeg, Webp, Png };
+
+// What the Content-Type of a picture's answer says of it.
+enum class FakePictureLabel {
+  Right,    // its own type
+  Wrong,    // another picture type: only the bytes tell the truth
+  Missing,  // no type: the line "Content-Type: " without a value (the server library
+            // always sends the line)
+};
+
+// One picture of an image post.
+struct FakePicture {
+  FakePictureType type = FakePictureType::Jpeg;
+  FakePictureLabel label = FakePictureLabel::Right;
+  int width = 1080;
+  int height = 1440;
+  size_t size = 2048;
+  // A live photo's moving part: a video of this many bytes; 0 for a still picture.
+  size_t movingSize = 0;
+};
+
 // One published work. Texts are UTF-8, as the service sends them.
 struct FakeWork {
   std::string awemeId;
@@ -32,6 +56,12 @@ struct FakeWork {
   // Appended to the play address as it appears in answers (hostile addresses: CR LF,
   // spaces); the video route ignores it.
   std::string playUrlTail;
+  // An image post's pictures, in order; empty for a video. An image post keeps its
+  // play_addr: the background music's address, served as a video is.
+  std::vector<FakePicture> pictures;
+  // The item's `images` member as this raw JSON instead of the one made from pictures
+  // (hostile answers: null, not an array, entries without url_list); empty: made.
+  std::string imagesJson;
 };
 
 struct FakeAuthor {
@@ -47,15 +77,44 @@ struct FakeAuthor {
 FakeAuthor MakeFakeAuthor(int seed, const std::string& nickname, int count,
                           size_t videoSize = 4096);
 
+// Makes the work an image post of `count` pictures whose types and Content-Types vary
+// from picture to picture (some answered with a misleading or no Content-Type), each of
+// about pictureSize bytes; picture `live` (none when -1) is a live photo whose moving
+// part has the work's videoSize.
+void MakeFakeImagePost(FakeWork& work, int count, int live = -1, size_t pictureSize = 2048);
+
+// MakeFakeAuthor's author with image posts among its videos: every third work, from the
+// second on, is a post of 2 to 9 pictures, and every second post holds a live photo.
+FakeAuthor MakeFakeAuthorWithImagePosts(int seed, const std::string& nickname, int count,
+                                        size_t videoSize = 4096, size_t pictureSize = 2048);
+
 // The video of a work: deterministic bytes from the id, so tests compare files exactly.
 void FillFakeVideoBytes(const std::string& awemeId, size_t offset, char* out, size_t length);
 std::string FakeVideoBytes(const std::string& awemeId, size_t size);
 
+// The key of picture k (from 0) of a work, "<aweme_id>_<k+1>", and of its moving part,
+// that + "_live": what the fault rules of the Picture and Video routes match and what
+// the bytes are made from.
+std::string FakePictureKey(const std::string& awemeId, size_t k);
+std::string FakeMovingPictureKey(const std::string& awemeId, size_t k);
+// A picture's body: deterministic bytes from the key behind the real signature of the
+// type (JPEG, WebP, PNG), size bytes in all.
+std::string FakePictureBytes(const std::string& key, FakePictureType type, size_t size);
+// Picture k of the work as its url_list serves it, and its live photo's moving part.
+std::string FakePictureBytesOf(const FakeWork& work, size_t k);
+std::string FakeMovingPictureBytesOf(const FakeWork& work, size_t k);
+// The extension a picture of the type is saved with: "jpeg", "webp", "png".
+std::string FakePictureExtension(FakePictureType type);
+
 // The title as the tool shows it: every character beyond the Basic Multilingual Plane (the
 // emoji) becomes "?", since the local code page has none of them. UTF-8 in and out.
 std::string FakeTitleAsShown(const std::string& desc);
+// The title of a MakeFakeAuthor work as its file name holds it: as shown, with the "?"
+// that no portable file name holds in its full-width form "？".
+std::string FakeTitleAsSaved(const std::string& desc);
 
-enum class FakeRoute { ShortLink, Detail, Listing, Video };
+// Picture: the pictures of image posts (their live photos' moving parts go the Video way).
+enum class FakeRoute { ShortLink, Detail, Listing, Video, Picture };
 
 enum class FakeFault {
   ErrorStatus,  // the rule's status with an HTML error page as body
@@ -82,7 +141,9 @@ enum class FakeFault {
 struct FakeFaultRule {
   FakeRoute route = FakeRoute::Video;
   FakeFault fault = FakeFault::ErrorStatus;
-  std::string key;  // the work id it applies to (video, detail, listing's located id); empty: any
+  // What it applies to: the work id (video, detail, listing's located id), a picture's or
+  // moving part's key (FakePictureKey, FakeMovingPictureKey); empty: any.
+  std::string key;
   int times = 1;    // how many requests it spoils; -1 for all of them
   int status = 500;
   size_t hugeBytes = 40u << 20;  // size of the other members a Huge answer carries
@@ -100,14 +161,15 @@ struct FakeListingLimit {
   std::string cookie;  // a "name=value" item that unlocks every page; empty: nothing does
 };
 
-// What the video routes (the CDN) ask of a client, as the real one does.
+// What the video and picture routes (the CDN) ask of a client, as the real one does.
 struct FakeCdnRules {
   // 403 unless the request has the fake's web origin ("https://127.0.0.1:<port>/", standing
   // in for https://www.douyin.com/) as Referer and a browser User-Agent ("Mozilla/5.0 ...").
   bool requireBrowserHeaders = false;
-  // url_list indexes whose host answers openresty's 403 with `Forbid_code: 020200`.
+  // url_list indexes whose host answers openresty's 403 with `Forbid_code: 020200` (a
+  // picture's url_list positions lie on the same hosts as a video's).
   std::vector<int> forbiddenMirrors;
-  // Video addresses carry the time they were handed out, signed; one older than this, or
+  // Video and picture addresses carry the time they were handed out, signed; one older than this, or
   // unsigned, is refused with 403. 0: addresses carry no stamp and never expire.
   std::chrono::milliseconds addressLifetime{0};
 };
@@ -142,11 +204,19 @@ class FakeDouyinService {
   void PublishWorks(const std::string& secUid, const std::vector<FakeWork>& works);
 
   std::string ShortLink(const std::string& awemeId) const;    // https://localhost:P/XXXXXXX/
+  // A short link whose redirect leads to address (any link, of this service or not); its
+  // faults are keyed by the address.
+  std::string ShortLinkTo(const std::string& address);
   std::string DesktopLink(const std::string& awemeId) const;  // https://127.0.0.1:P/video/ID
   std::string PlayUrl(const std::string& awemeId) const;      // the first url_list address
   // Every url_list address of the work, the first one first, as an answer made now gives
   // them (stamped when addresses expire).
   std::vector<std::string> PlayUrls(const std::string& awemeId) const;
+  // images[k].url_list of a work (2 or 3 addresses on the url_list hosts, the text of
+  // each naming some picture type, never a promise of what arrives), and the url_list of
+  // its live photo's moving part, as an answer made now gives them.
+  std::vector<std::string> PictureUrls(const std::string& awemeId, size_t k) const;
+  std::vector<std::string> MovingPictureUrls(const std::string& awemeId, size_t k) const;
   // "https://127.0.0.1:<port>/": the Referer the CDN rules ask for.
   std::string WebOrigin() const;
   // The host (with port) of each url_list position: 127.0.0.1, then the CDN hosts.
@@ -160,8 +230,9 @@ class FakeDouyinService {
 
   // Delay before each listing answer, to watch a collection happen (demo).
   void SetListingDelay(std::chrono::milliseconds delay);
-  // Video bodies go out at about this many bytes per second, in ten pieces a second, so a
-  // download can be watched; 0 (the start) sends them as fast as the connection takes.
+  // Video and picture bodies go out at about this many bytes per second, in ten pieces a
+  // second, so a download can be watched; 0 (the start) sends them as fast as the
+  // connection takes.
   void SetVideoRate(size_t bytesPerSecond);
   // Without an announced length, video bodies go out chunked (no Content-Length).
   void SetVideoLengthAnnounced(bool announced);

@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "json/json_document.h"
 #include "tests/support/fake_answers.h"
 #include "tests/support/fake_service_modes.h"
 
@@ -306,6 +307,182 @@ TEST_F(FakeServiceTest, RequestLogNamesHostRouteAndTheHeadersThatMatter) {
   EXPECT_EQ(log[2].mirror, 0);
   EXPECT_EQ(log[3].mirror, 0);
   EXPECT_EQ(log[3].target.rfind("/tos/cn/" + id + ".mp4", 0), 0u);
+}
+
+// The Content-Type line of an answer's head; "" without one.
+std::string ContentType(const Answer& a) {
+  const size_t at = a.head.find("Content-Type: ");
+  if (at == std::string::npos) return "";
+  return a.head.substr(at + 14, a.head.find("\r\n", at) - at - 14);
+}
+
+class FakeImagePostTest : public ::testing::Test {
+ protected:
+  FakeImagePostTest() : author(MakeFakeAuthorWithImagePosts(4, "图文作者", 12, 5000, 3000)) {
+    service.AddAuthor(author);
+  }
+  std::vector<std::string> TextsAt(const JsonDocument& json, const std::string& path) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < json.GetCount(path); ++i) {
+      texts.push_back(json.GetText(path + "[" + std::to_string(i) + "]"));
+    }
+    return texts;
+  }
+  FakeDouyinService service;
+  FakeAuthor author;
+};
+
+TEST_F(FakeImagePostTest, ListingGivesImagePostsAmongVideosShapedAsTheRealOnes) {
+  std::set<size_t> counts;
+  int posts = 0, live = 0;
+  for (const FakeWork& w : author.works) {
+    if (w.pictures.empty()) continue;
+    ++posts;
+    counts.insert(w.pictures.size());
+    for (const FakePicture& p : w.pictures) live += p.movingSize > 0;
+  }
+  EXPECT_EQ(posts, 4);
+  EXPECT_EQ(live, 2);
+  for (size_t n : counts) {
+    EXPECT_GE(n, 2u);
+    EXPECT_LE(n, 9u);
+  }
+  EXPECT_TRUE(MakeFakeAuthor(4, "图文作者", 12).works[1].pictures.empty())
+      << "the authors of the other tests stay as they were";
+
+  const Answer page = Get(service, service.Endpoints().ListingAddress(author.secUid, author.works[0].awemeId, "1"));
+  JsonDocument json;
+  ASSERT_TRUE(json.Parse(page.body));
+  ASSERT_EQ(json.GetCount("['aweme_list']"), 8);
+  for (int i = 0; i < 8; ++i) {
+    const FakeWork& w = author.works[i];
+    const std::string item = "['aweme_list'][" + std::to_string(i) + "]";
+    EXPECT_EQ(TextsAt(json, item + ".video['play_addr']['url_list']"), service.PlayUrls(w.awemeId))
+        << "an image post keeps its music's play_addr";
+    if (w.pictures.empty()) {
+      EXPECT_EQ(json.TypeOf(item + ".images"), JsonDocument::kTypeMissing) << "null";
+      EXPECT_EQ(json.GetText(item + "['aweme_type']"), "0");
+      continue;
+    }
+    EXPECT_EQ(json.GetText(item + "['aweme_type']"), "68");
+    ASSERT_EQ(json.GetCount(item + ".images"), static_cast<int>(w.pictures.size()));
+    for (size_t k = 0; k < w.pictures.size(); ++k) {
+      const std::string image = item + ".images[" + std::to_string(k) + "]";
+      const std::vector<std::string> urls = TextsAt(json, image + "['url_list']");
+      EXPECT_EQ(urls, service.PictureUrls(w.awemeId, k));
+      EXPECT_GE(urls.size(), 2u);
+      EXPECT_LE(urls.size(), 3u);
+      EXPECT_EQ(json.GetCount(image + "['download_url_list']"), static_cast<int>(urls.size()));
+      EXPECT_NE(json.GetText(image + "['download_url_list'][0]"), urls[0]);
+      EXPECT_EQ(json.GetText(image + ".uri"), "tos-cn-i-0813c001/" + FakePictureKey(w.awemeId, k));
+      EXPECT_EQ(json.GetText(image + ".width"), std::to_string(w.pictures[k].width));
+      EXPECT_EQ(json.GetText(image + ".height"), std::to_string(w.pictures[k].height));
+      if (w.pictures[k].movingSize > 0) {
+        EXPECT_EQ(TextsAt(json, image + ".video['play_addr']['url_list']"),
+                  service.MovingPictureUrls(w.awemeId, k));
+      } else {
+        EXPECT_EQ(json.TypeOf(image + ".video"), JsonDocument::kTypeMissing);
+      }
+    }
+  }
+
+  // A hostile `images` goes out as it is given.
+  author.works[0].imagesJson = "{\"url_list\":\"x\"}";
+  service.AddAuthor(author);
+  EXPECT_NE(Get(service, service.Endpoints().DetailAddress(author.works[0].awemeId))
+                .body.find("\"images\":{\"url_list\":\"x\"},"),
+            std::string::npos);
+}
+
+TEST_F(FakeImagePostTest, EveryMirrorServesThePictureWhatEverItsTypeIsCalled) {
+  const FakeWork& w = author.works[1];
+  ASSERT_GE(w.pictures.size(), 4u);
+  for (size_t k = 0; k < 4; ++k) {
+    const FakePicture& p = w.pictures[k];
+    const std::string bytes = FakePictureBytesOf(w, k);
+    EXPECT_EQ(bytes.size(), p.size);
+    for (const std::string& url : service.PictureUrls(w.awemeId, k)) {
+      const Answer a = Get(service, url);
+      EXPECT_EQ(a.status, 200) << url;
+      EXPECT_TRUE(a.body == bytes) << url;
+      const std::string own = "image/" + FakePictureExtension(p.type);
+      switch (p.label) {
+        case FakePictureLabel::Right: EXPECT_EQ(ContentType(a), own); break;
+        case FakePictureLabel::Wrong:
+          EXPECT_NE(ContentType(a), own);
+          EXPECT_EQ(ContentType(a).rfind("image/", 0), 0u);
+          break;
+        case FakePictureLabel::Missing: EXPECT_EQ(ContentType(a), ""); break;
+      }
+    }
+  }
+  // Each type behind its real signature.
+  EXPECT_EQ(FakePictureBytesOf(w, 0).substr(0, 3), "\xFF\xD8\xFF");
+  EXPECT_EQ(FakePictureBytesOf(w, 1).substr(8, 4), "WEBP");
+  EXPECT_EQ(FakePictureBytesOf(w, 2).substr(0, 8), "\x89PNG\r\n\x1A\n");
+
+  // The watermarked pictures are other bytes.
+  const Answer page = Get(service, service.Endpoints().DetailAddress(w.awemeId));
+  JsonDocument json;
+  ASSERT_TRUE(json.Parse(page.body));
+  const Answer watermarked = Get(service, json.GetText("['aweme_detail'].images[0]['download_url_list'][1]"));
+  EXPECT_EQ(watermarked.status, 200);
+  EXPECT_EQ(watermarked.body.size(), w.pictures[0].size);
+  EXPECT_FALSE(watermarked.body == FakePictureBytesOf(w, 0));
+
+  // A live photo's moving part comes from each of its addresses, as a video does.
+  for (const FakeWork& post : author.works) {
+    for (size_t k = 0; k < post.pictures.size(); ++k) {
+      if (post.pictures[k].movingSize == 0) continue;
+      for (const std::string& url : service.MovingPictureUrls(post.awemeId, k)) {
+        const Answer moving = Get(service, url, true);
+        EXPECT_EQ(ContentType(moving), "video/mp4");
+        EXPECT_TRUE(moving.body == FakeMovingPictureBytesOf(post, k)) << url;
+      }
+    }
+  }
+  EXPECT_EQ(Get(service, service.PictureUrls("1", 0)[0]).status, 404);
+}
+
+TEST_F(FakeImagePostTest, PicturesMeetTheMirrorRulesAndFaultsOfVideos) {
+  const FakeWork& w = author.works[1];
+  const std::string key = FakePictureKey(w.awemeId, 1);
+  const std::string bytes = FakePictureBytesOf(w, 1);
+  ApplyFakeServiceMode(service, FakeServiceMode::FirstMirrorForbidden);
+  std::vector<std::string> urls = service.PictureUrls(w.awemeId, 1);
+  const Answer forbidden = Get(service, urls[0]);
+  EXPECT_EQ(forbidden.status, 403);
+  EXPECT_NE(forbidden.head.find("Forbid_code: 020200"), std::string::npos);
+  EXPECT_TRUE(Get(service, urls[1]).body == bytes);
+
+  ApplyFakeServiceMode(service, FakeServiceMode::CdnWantsBrowser);
+  EXPECT_EQ(Get(service, urls[1]).status, 403);
+  EXPECT_EQ(Get(service, urls[1], false, {"Referer: " + service.WebOrigin(), "User-Agent: Mozilla/5.0 (X11)"}).status, 200);
+
+  FakeCdnRules expiring;
+  expiring.addressLifetime = std::chrono::milliseconds(400);
+  service.SetCdnRules(expiring);
+  EXPECT_EQ(Get(service, urls[1]).status, 403) << "handed out unsigned";
+  urls = service.PictureUrls(w.awemeId, 1);
+  EXPECT_EQ(Get(service, urls[1]).status, 200);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(Get(service, urls[1]).status, 403);
+  service.SetCdnRules({});
+  urls = service.PictureUrls(w.awemeId, 1);
+
+  // Fault rules find a picture by its key, and spoil it alone.
+  service.Fail({FakeRoute::Picture, FakeFault::ErrorStatus, key, 1, 404});
+  const Answer error = Get(service, urls[0]);
+  EXPECT_EQ(error.status, 404);
+  EXPECT_EQ(error.body.find("<html>"), 0u);
+  service.Fail({FakeRoute::Picture, FakeFault::EmptyBody, key, 1});
+  EXPECT_EQ(Get(service, service.PictureUrls(w.awemeId, 0)[0]).body.size(), w.pictures[0].size)
+      << "another picture of the post";
+  EXPECT_EQ(Get(service, urls[0]).body, "");
+  service.Fail({FakeRoute::Picture, FakeFault::CutMidBody, key, 1});
+  EXPECT_EQ(Get(service, urls[0]).code, CURLE_PARTIAL_FILE);
+  EXPECT_TRUE(Get(service, urls[0]).body == bytes);
+  EXPECT_EQ(service.CountRequests(FakeRoute::Picture), 12) << "each request on the Picture route";
 }
 
 TEST(FakeServiceModesTest, EveryModeIsNamedOnceAndFound) {

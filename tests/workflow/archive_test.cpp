@@ -18,7 +18,7 @@ TEST_F(ArchiveTest, AnArchiveEditedByHand) {
   auto record = [&](const std::string& key, const FakeWork& work) {
     return key + "=" + work.awemeId + " " + service.PlayUrl(work.awemeId) + "\r\n";
   };
-  auto title = [&](const FakeWork& work) { return FakeTitleAsShown(work.desc); };
+  auto title = [&](const FakeWork& work) { return FakeTitleAsSaved(work.desc); };
   const std::string section = "[作者乙]\r\n" + record("abc", w[2]) + record("1", w[3]) +
                               record("3", w[4]) + record("4", w[5]) + record("3000000000", w[6]);
   const std::filesystem::path folder = SaveFolder() / author.nickname;

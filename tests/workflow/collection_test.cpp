@@ -45,7 +45,7 @@ class CollectionTest : public WorkflowFixture {
   static std::vector<std::string> FileNames(const FakeAuthor& a, int firstNumber) {
     std::vector<std::string> names;
     for (size_t i = 0; i < a.works.size(); ++i) {
-      names.push_back(std::to_string(firstNumber + i) + "、" + FakeTitleAsShown(a.works[i].desc) + ".mp4");
+      names.push_back(std::to_string(firstNumber + i) + "、" + FakeTitleAsSaved(a.works[i].desc) + ".mp4");
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -174,8 +174,8 @@ TEST_F(CollectionTest, FilesAlreadyOnDisk) {
   const auto& w = author.works;
   // Rows 1 and 2 will carry these names: one finished, one left empty by a failed run.
   std::filesystem::create_directories(SaveFolder() / author.nickname);
-  const auto kept = SaveFolder() / author.nickname / ("1、" + FakeTitleAsShown(w[0].desc) + ".mp4");
-  const auto empty = SaveFolder() / author.nickname / ("2、" + FakeTitleAsShown(w[1].desc) + ".mp4");
+  const auto kept = SaveFolder() / author.nickname / ("1、" + FakeTitleAsSaved(w[0].desc) + ".mp4");
+  const auto empty = SaveFolder() / author.nickname / ("2、" + FakeTitleAsSaved(w[1].desc) + ".mp4");
   WriteFileBytes(kept, "kept");
   WriteFileBytes(empty, "");
   Collect(service.ShortLink(w[0].awemeId));

@@ -1,43 +1,100 @@
 // Whatever the service sends, the tool keeps running, its files stay inside the save folder
 // and intact, and the button comes back.
 
+#include <algorithm>
+
 #include "tests/workflow/workflow_fixture.h"
 
 namespace {
 
 class HostileServiceTest : public WorkflowFixture {};
 
-TEST_F(HostileServiceTest, NicknamesThatWouldLeaveTheSaveFolder) {
-  int seed = 30;
-  for (const std::string nickname : {"..", ".", "../../escaped", "a/b"}) {
-    SCOPED_TRACE(nickname);
-    FakeAuthor author = MakeFakeAuthor(++seed, nickname, 3, 1000);
-    service.AddAuthor(author);
-    NewRun();
-    Collect(service.ShortLink(author.works[0].awemeId));
-    EXPECT_EQ(desktop->RowCount(), 3);
-    for (int r = 0; r < 3; ++r) EXPECT_EQ(Cell(r, 3), "假");
-    EXPECT_EQ(NoticeTexts().back(), SummaryText(3, 3));
-    // Only the database was written; no folder was made anywhere.
-    EXPECT_EQ(scratch.Files(), std::vector<std::string>{"program/数据库文件.ini"});
-    EXPECT_TRUE(std::filesystem::is_empty(SaveFolder()));
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+// Checks that the save folder holds exactly one video per work of author, each whole, under
+// the names given (folder, then file name per work in listing order).
+void ExpectVideosIn(const ScratchFolder& scratch, const FakeAuthor& author, const std::string& folder,
+                    const std::vector<std::string>& names) {
+  std::vector<std::string> expected = {"program/数据库文件.ini"};
+  for (const std::string& name : names) expected.push_back("videos/" + folder + "/" + name);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(scratch.Files(), expected);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const FakeWork& w = author.works[i];
+    EXPECT_EQ(ReadFileBytes(scratch.Path() / "videos" / folder / names[i]), FakeVideoBytes(w.awemeId, w.videoSize))
+        << names[i];
   }
 }
 
-TEST_F(HostileServiceTest, TitleWithSlashNamesNoFileElsewhere) {
-  FakeAuthor author = MakeFakeAuthor(22, "作者", 3, 1000);
-  author.works[1].desc = "../../../逃出去";
-  author.works[2].desc = "子目录/文件";
+TEST_F(HostileServiceTest, NicknamesThatNoFolderCouldHoldGetACleanFolder) {
+  const struct {
+    std::string nickname;
+    std::string folder;  // empty: the author's sec_uid
+  } cases[] = {
+      {"..", ""},
+      {".", ""},
+      {"", ""},
+      {"../../escaped", "／..／escaped"},
+      {"a/b", "a／b"},
+      {"作者:\"一号\"?", "作者：＂一号＂？"},
+      {"CON", "_CON"},
+      {"第一行\r\n第二行", "第一行 第二行"},
+  };
+  int seed = 30;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.nickname);
+    std::filesystem::remove_all(SaveFolder());
+    std::filesystem::create_directories(SaveFolder());
+    std::filesystem::remove(ProgramFolder() / "数据库文件.ini");
+    FakeAuthor author = MakeFakeAuthor(++seed, c.nickname, 3, 1000);
+    service.AddAuthor(author);
+    NewRun();
+    Collect(service.ShortLink(author.works[0].awemeId));
+    ASSERT_EQ(desktop->RowCount(), 3);
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(Cell(r, 3), "真");
+    EXPECT_EQ(NoticeTexts().back(), SummaryText(3, 0));
+    // The database keeps the nickname as the service sent it.
+    EXPECT_EQ(Record(c.nickname, 1), author.works[0].awemeId + " " + service.PlayUrl(author.works[0].awemeId));
+    std::vector<std::string> names;
+    for (int r = 0; r < 3; ++r) names.push_back(std::to_string(r + 1) + "、" + FakeTitleAsSaved(author.works[r].desc) + ".mp4");
+    ExpectVideosIn(scratch, author, c.folder.empty() ? author.secUid : c.folder, names);
+  }
+}
+
+TEST_F(HostileServiceTest, TitlesThatNoFileCouldHoldAreSavedUnderCleanNames) {
+  FakeAuthor author = MakeFakeAuthor(22, "作者/甲", 9, 1000);
+  const struct {
+    std::string title;
+    std::string name;  // after the number and "、"; empty: the work id
+  } cases[] = {
+      {"第一行\r\n第二行\t制表", "第一行 第二行 制表"},
+      {"a/b\\c:d*e?f\"g<h>i|j", "a／b＼c：d＊e？f＂g＜h＞i｜j"},
+      {"../../../逃出去", "..／..／..／逃出去"},
+      {Repeat("长", 300), Repeat("长", 82)},
+      {Repeat("\U0001F602", 300), Repeat("？", 82)},
+      {"", ""},
+      {"\r\n", ""},
+      {"한국어 ภาษาไทย", "？？？ ？？？？？？？"},
+      {"a  b", "a  b"},
+  };
+  std::vector<std::string> names;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    author.works[i].desc = cases[i].title;
+    const std::string name = cases[i].name.empty() ? author.works[i].awemeId : cases[i].name;
+    names.push_back(std::to_string(i + 1) + "、" + name + ".mp4");
+  }
   service.AddAuthor(author);
   Collect(service.ShortLink(author.works[0].awemeId));
-  EXPECT_EQ(Cell(0, 3), "真");
-  EXPECT_EQ(Cell(1, 3), "假");
-  EXPECT_EQ(Cell(2, 3), "假");
-  EXPECT_EQ(NoticeTexts().back(), SummaryText(3, 2));
-  const std::vector<std::string> files = scratch.Files();
-  EXPECT_EQ(files.size(), 2u);
-  EXPECT_EQ(files[0], "program/数据库文件.ini");
-  EXPECT_EQ(files[1].rfind("videos/作者/1、", 0), 0u) << files[1];
+  ASSERT_EQ(desktop->RowCount(), 9);
+  for (int r = 0; r < 9; ++r) EXPECT_EQ(Cell(r, 3), "真") << "row " << r;
+  EXPECT_EQ(NoticeTexts().back(), SummaryText(9, 0));
+  ExpectVideosIn(scratch, author, "作者／甲", names);
+  // Each video was fetched once: no name was refused, so nothing was fetched again.
+  for (const FakeWork& w : author.works) EXPECT_EQ(VideoRequestsFor(w.awemeId), 1);
 }
 
 TEST_F(HostileServiceTest, BrokenAnswersEndTheCollectionCleanly) {

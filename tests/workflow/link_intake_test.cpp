@@ -20,18 +20,34 @@ class LinkIntakeTest : public WorkflowFixture {
     return targets;
   }
 
+  // Runs the collect worker's routine on a text that names no work, with the button as the
+  // click leaves it: the routine alone gives the button back, without a summary. (Run here,
+  // not on a worker: on the in-memory desktop so quick a worker could give the button back
+  // before the click handler takes it, which the window's queued calls rule out.)
+  void CollectRefused(const std::string& text) {
+    desktop->SetLinkText(Utf8ToLocal(text));
+    desktop->SetCollectCaption(Text(kCollectingCaption));
+    desktop->SetCollectEnabled(false);
+    CollectFromLink(workflow);
+    EXPECT_TRUE(desktop->CollectEnabled());
+    EXPECT_EQ(LocalToUtf8(desktop->CollectCaption()), "采集");
+  }
+
   FakeAuthor author;
 };
 
 TEST_F(LinkIntakeTest, LinksThatNameAWork) {
+  // Every form of link is read in tests/workflow/work_links_test.cpp; these go the whole way.
   const std::string id = author.works[2].awemeId;
-  const std::string desktopPrefix = "https://127.0.0.1:" + std::to_string(service.Port()) + "/video/";
   const std::string shortLink = service.ShortLink(id);
   const std::string cases[] = {
       shortLink,
       " " + shortLink.substr(0, 12) + "  " + shortLink.substr(12) + " ",
+      "7.43 复制打开抖音，看看【小李的作品】 " + shortLink + " 01/10 T@Y.zM",
       service.DesktopLink(id),
-      "看看这个" + desktopPrefix + "7000000000000000001" + desktopPrefix + id,
+      // The browser's query after the id, which once went to the detail API inside aweme_id.
+      service.DesktopLink(id) + "?previous_page=app_code_link",
+      "看看这个" + service.DesktopLink(id) + service.DesktopLink(author.works[5].awemeId),
   };
   for (const std::string& link : cases) {
     SCOPED_TRACE(link);
@@ -48,49 +64,32 @@ TEST_F(LinkIntakeTest, LinksThatNameAWork) {
   }
 }
 
-TEST_F(LinkIntakeTest, DesktopLinkKeepsItsQueryPartInTheId) {
-  const std::string id = author.works[2].awemeId;
-  const std::string query = "?modeFrom=userPost&secUid=MS4wLjAB";
-  Collect(service.DesktopLink(id) + query);
-  // The query goes to the detail API after the id, where this service refuses the second
-  // "?" (status 400): nothing is listed and the button comes back.
-  EXPECT_EQ(state->workId.Get(), id + query);
-  EXPECT_EQ(desktop->RowCount(), 0);
-  EXPECT_EQ(NoticeTexts().back(), SummaryText(0, 0));
-}
-
-TEST_F(LinkIntakeTest, UnrecognisedLinkShowsTheMessageAndLooksUpThePreviousWork) {
-  Collect("https://www.example.com/user/MS4wLjABAAAA");
-  ASSERT_EQ(desktop->Messages().size(), 1u);
-  EXPECT_EQ(LocalToUtf8(desktop->Messages()[0].text), "请输入正确的作品链接");
-  EXPECT_EQ(LocalToUtf8(desktop->Messages()[0].title), "信息：");
-  // No work before: the lookup asks for the empty id, nothing is listed, the button is back.
-  EXPECT_EQ(DetailTargets().back(), "/aweme/v1/web/aweme/detail/?aweme_id=");
-  EXPECT_EQ(desktop->RowCount(), 0);
-  EXPECT_EQ(NoticeTexts().back(), SummaryText(0, 0));
-  EXPECT_TRUE(desktop->CollectEnabled());
-
-  // After a collection, the same text looks up the work the listing ended at.
-  Collect(service.ShortLink(author.works[0].awemeId));
-  Collect("user page");
-  EXPECT_EQ(DetailTargets().back(), "/aweme/v1/web/aweme/detail/?aweme_id=" + author.works[9].awemeId);
-  EXPECT_EQ(desktop->RowCount(), 10);
-}
-
-TEST_F(LinkIntakeTest, ShortLinksThatNameNoWork) {
-  const std::string shortLink = service.ShortLink(author.works[0].awemeId);
-  // A redirect without the share page; a share text whose words, spaces removed, make the
-  // whole text an address that reaches nothing.
-  service.Fail({FakeRoute::ShortLink, FakeFault::EmptyBody, "", 1});
-  const std::string texts[] = {shortLink, "7.43 复制打开抖音，看看【小李的作品】 " + shortLink + " 01/10 T@Y.zM"};
+TEST_F(LinkIntakeTest, TextsThatNameNoWorkEndAtTheMessage) {
+  // The short link's answer names no work; the others are no links of a work at all.
+  const std::string shortLink = service.ShortLinkTo("https://www.douyin.com/user/MS4wLjABAAAA");
+  const std::string texts[] = {"https://www.example.com/user/MS4wLjABAAAA", "user page", shortLink};
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
-    Collect(text);
-    EXPECT_EQ(DetailTargets().back(), "/aweme/v1/web/aweme/detail/?aweme_id=");
-    EXPECT_EQ(desktop->RowCount(), 0);
-    EXPECT_TRUE(desktop->CollectEnabled());
+    const size_t messages = desktop->Messages().size();
+    CollectRefused(text);
+    ASSERT_EQ(desktop->Messages().size(), messages + 1);
+    EXPECT_EQ(LocalToUtf8(desktop->Messages().back().text), "请输入正确的作品链接");
+    EXPECT_EQ(LocalToUtf8(desktop->Messages().back().title), "信息：");
+    // No lookup of an older or an empty id, no listing, no summary that says 0.
+    EXPECT_TRUE(DetailTargets().empty());
+    EXPECT_TRUE(LocatedIds().empty());
+    EXPECT_TRUE(NoticeTexts().empty());
+    EXPECT_EQ(desktop->ColumnCount(), 0);
   }
   EXPECT_EQ(service.CountRequests(FakeRoute::ShortLink), 1);
+
+  // After a collection, the same: the work the listing ended at is not looked up again.
+  Collect(service.ShortLink(author.works[0].awemeId));
+  const size_t lookups = DetailTargets().size();
+  CollectRefused("user page");
+  EXPECT_EQ(LocalToUtf8(desktop->Messages().back().text), "请输入正确的作品链接");
+  EXPECT_EQ(DetailTargets().size(), lookups);
+  EXPECT_EQ(desktop->RowCount(), 10);
 }
 
 TEST_F(LinkIntakeTest, AuthorFolderIsMadeOnceAndKept) {

@@ -1,5 +1,6 @@
-// The download of a video that several addresses offer: each tried in order until one gives
-// the whole video, with the reason each other one gave none, and the file's promises kept.
+// The download of a video or a picture that several addresses offer: each tried in order
+// until one gives the whole of it, with the reason each other one gave none, and the file's
+// promises kept.
 
 #include "app/platform/resource_download.h"
 
@@ -7,7 +8,10 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/workflow/refusal_texts.h"
@@ -164,6 +168,126 @@ TEST_F(MirrorDownloadTest, FailedWriteEndsTheSeriesWithAnEmptyFile) {
   EXPECT_EQ(service.CountRequests(FakeRoute::Video), 2) << "the play address and its redirect only";
   EXPECT_EQ(folder.Files(), std::vector<std::string>{"v.mp4"});
   EXPECT_EQ(ReadFileBytes(folder.Path() / "v.mp4"), "");
+}
+
+// The pictures of image posts: saved as videos are, under the extension of what arrived,
+// and never an answer that is no picture.
+class PictureDownloadTest : public MirrorDownloadTest {
+ protected:
+  PictureDownloadTest() {
+    MakeFakeImagePost(author.works[1], 5, 4, 30000);
+    post = author.works[1];
+    service.AddAuthor(author);
+  }
+  std::vector<Text> PictureMirrors(size_t k) const {
+    const std::vector<std::string> urls = service.PictureUrls(post.awemeId, k);
+    return std::vector<Text>(urls.begin(), urls.end());
+  }
+
+  FakeWork post;
+};
+
+TEST_F(PictureDownloadTest, EachPictureGetsTheExtensionItsBytesShow) {
+  // Right, misleading and empty Content-Types, behind addresses that say ".webp" and ".jpeg".
+  std::vector<std::string> expected;
+  for (size_t k = 0; k < 4; ++k) {
+    const std::string name = "2、图文_" + std::to_string(k + 1);
+    const FileDownload saved = DownloadPicture(PictureMirrors(k), headers, Target(name), settings);
+    ASSERT_TRUE(saved.outcome.ok) << k;
+    EXPECT_EQ(saved.outcome.mirror, 0);
+    const std::string file = name + "." + FakePictureExtension(post.pictures[k].type);
+    EXPECT_EQ(saved.path, Target(file)) << k;
+    EXPECT_TRUE(ReadFileBytes(folder.Path() / file) == FakePictureBytesOf(post, k)) << k;
+    expected.push_back(file);
+  }
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(folder.Files(), expected) << "no temporary file left";
+  EXPECT_EQ(expected, (std::vector<std::string>{"2、图文_1.jpeg", "2、图文_2.webp", "2、图文_3.png",
+                                                "2、图文_4.jpeg"}));
+}
+
+TEST_F(PictureDownloadTest, AnswersThatAreNoPictureFailTheirAddressAndLeaveNothing) {
+  const std::string key = FakePictureKey(post.awemeId, 2);
+  // An HTML page with status 200, no body at all, a video's bytes, then the picture.
+  service.Fail({FakeRoute::Picture, FakeFault::ErrorStatus, key, 1, 200});
+  service.Fail({FakeRoute::Picture, FakeFault::EmptyBody, key, 1});
+  const Text picture = PictureMirrors(2)[0];
+  const std::vector<Text> mirrors = {picture, PictureMirrors(2)[1], service.PlayUrl(post.awemeId), picture};
+  const FileDownload saved = DownloadPicture(mirrors, headers, Target("p"), settings);
+  EXPECT_EQ(Failures(saved.outcome),
+            (std::vector<DownloadFailure>{DownloadFailure::NotAPicture, DownloadFailure::Refused,
+                                          DownloadFailure::NotAPicture, DownloadFailure::None}))
+      << LocalToUtf8(DownloadFailureTooltip(saved.outcome));
+  EXPECT_EQ(saved.path, Target("p.png"));
+  EXPECT_TRUE(ReadFileBytes(folder.Path() / "p.png") == FakePictureBytesOf(post, 2));
+  EXPECT_EQ(folder.Files(), std::vector<std::string>{"p.png"}) << "nothing of the other answers";
+
+  // Every address failing leaves no file at all: the name would need the picture's type.
+  service.Fail({FakeRoute::Picture, FakeFault::ErrorStatus, key, -1, 200});
+  const FileDownload failed = DownloadPicture(PictureMirrors(2), headers, Target("q"), settings);
+  EXPECT_FALSE(failed.outcome.ok);
+  EXPECT_EQ(failed.path, "");
+  EXPECT_EQ(Failures(failed.outcome),
+            (std::vector<DownloadFailure>(PictureMirrors(2).size(), DownloadFailure::NotAPicture)));
+  EXPECT_EQ(LocalToUtf8(DownloadFailureText(DownloadFailure::NotAPicture, 200)), "返回的不是图片");
+  service.ClearFaults();
+  service.Fail({FakeRoute::Picture, FakeFault::CutMidBody, key, -1});
+  EXPECT_FALSE(DownloadPicture(PictureMirrors(2), headers, Target("q"), settings).outcome.ok);
+  EXPECT_EQ(folder.Files(), std::vector<std::string>{"p.png"}) << "no part of a cut picture";
+}
+
+TEST_F(PictureDownloadTest, MirrorsAndHeadersAsForVideos) {
+  ApplyFakeServiceMode(service, FakeServiceMode::CdnWantsBrowser);
+  EXPECT_FALSE(DownloadPicture(PictureMirrors(0), {}, Target("bare"), settings).outcome.ok)
+      << "the CDN refuses a bare client";
+  FakeCdnRules rules;
+  rules.requireBrowserHeaders = true;
+  rules.forbiddenMirrors = {0};
+  service.SetCdnRules(rules);
+  const FileDownload saved = DownloadPicture(PictureMirrors(0), headers, Target("a"), settings);
+  EXPECT_TRUE(saved.outcome.ok);
+  EXPECT_EQ(saved.outcome.mirror, 1);
+  EXPECT_EQ(saved.outcome.attempts[0].status, 403);
+  EXPECT_EQ(folder.Files(), std::vector<std::string>{"a.jpeg"});
+  for (const FakeRequest& r : service.Requests()) EXPECT_EQ(r.cookie, "");
+}
+
+TEST_F(PictureDownloadTest, NamesKeepRoomForTheExtensionAndOneDownloadPerStem) {
+  // 250 bytes and ".jpeg" fill a name; one more byte could not be one.
+  EXPECT_EQ(DownloadPicture(PictureMirrors(0), headers, Target(std::string(251, 'n')), settings).outcome.file,
+            DownloadFailure::UnsafeName);
+  for (const std::string& name : {std::string(""), std::string(".."), std::string(".")}) {
+    EXPECT_EQ(DownloadPicture(PictureMirrors(0), headers, Target(name), settings).outcome.file,
+              DownloadFailure::UnsafeName)
+        << name;
+  }
+  EXPECT_EQ(service.CountRequests(FakeRoute::Picture), 0);
+  EXPECT_TRUE(DownloadPicture(PictureMirrors(0), headers, Target(std::string(250, 'n')), settings).outcome.ok);
+
+  // A second download of the same picture while the first runs asks for nothing.
+  service.Fail({FakeRoute::Picture, FakeFault::Stall, FakePictureKey(post.awemeId, 1), 1});
+  FileDownload first;
+  std::thread running([&] { first = DownloadPicture(PictureMirrors(1), headers, Target("b"), settings); });
+  while (service.CountRequests(FakeRoute::Picture) < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(DownloadPicture(PictureMirrors(1), headers, Target("b"), settings).outcome.file, DownloadFailure::Busy);
+  running.join();
+  EXPECT_TRUE(first.outcome.ok) << "the stalled address gave way to the next";
+  EXPECT_EQ(first.path, Target("b.webp"));
+}
+
+TEST_F(PictureDownloadTest, SavedPictureIsFoundWhateverItsType) {
+  WriteFileBytes(folder.Path() / "5、图_1.jpeg", "");  // empty: not saved
+  WriteFileBytes(folder.Path() / "5、图_1.bmp", "x");  // no type of ours
+  WriteFileBytes(folder.Path() / "5、图_10.png", "x");  // another picture
+  EXPECT_EQ(FindSavedPicture(Target("5、图_1")), "");
+  for (const char* extension : {"webp", "png", "gif", "heic"}) {
+    WriteFileBytes(folder.Path() / ("5、图_2." + std::string(extension)), "x");
+    EXPECT_EQ(FindSavedPicture(Target("5、图_2")), Target("5、图_2." + std::string(extension)));
+    std::filesystem::remove(folder.Path() / ("5、图_2." + std::string(extension)));
+  }
+  const FileDownload saved = DownloadPicture(PictureMirrors(1), headers, Target("5、图_1"), settings);
+  EXPECT_EQ(FindSavedPicture(Target("5、图_1")), saved.path);
+  EXPECT_EQ(FindSavedPicture(""), "");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST(RefusalTextsTest, EveryTextIsSaidAndFitsTheLocalCodePage) {
     texts.push_back(RefusalReasonText(static_cast<ServiceRefusal>(r), 500));
     texts.push_back(LookupRefusedNotice(static_cast<ServiceRefusal>(r), 500, false));
   }
-  for (int f = static_cast<int>(DownloadFailure::None); f <= static_cast<int>(DownloadFailure::Busy); ++f) {
+  for (int f = static_cast<int>(DownloadFailure::None); f <= static_cast<int>(DownloadFailure::NotAPicture); ++f) {
     texts.push_back(DownloadFailureText(static_cast<DownloadFailure>(f), 404));
   }
   for (const Text& text : texts) {

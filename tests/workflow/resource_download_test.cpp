@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <atomic>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -162,6 +164,53 @@ TEST_F(ResourceDownloadTest, RowDownloadKeepsItsProgressInTheRegistryUntilItEnds
   service.Fail({FakeRoute::Video, FakeFault::CutMidBody, id, 1});
   EXPECT_FALSE(DownloadRowFile(service.PlayUrl(id), Target("7、视频.mp4"), settings, &registry, 5));
   EXPECT_EQ(registry.Count(), 0);
+}
+
+// More downloads than transfer slots: those beyond the slots wait, and say so, until a
+// transfer ends; none shows progress before its turn, and every video still arrives whole.
+TEST_F(ResourceDownloadTest, DownloadsBeyondTheSlotsWaitTheirTurn) {
+  const int downloads = kConcurrentDownloads + 3;
+  service.SetVideoRate(150000);  // two seconds a video
+  DownloadProgressRegistry registry;
+  std::atomic<bool> progressWhileWaiting{false};
+  std::mutex mutex;
+  std::set<int> everWaited;
+  registry.SetListener([&](int row) {
+    const std::optional<DownloadProgress> p = registry.Find(row);
+    if (!p) return;
+    std::lock_guard lock(mutex);
+    if (p->waiting) everWaited.insert(row);
+    if (p->waiting && p->received > 0) progressWhileWaiting = true;
+  });
+  const std::string& id = author.works[2].awemeId;
+  std::vector<std::thread> workers;
+  std::atomic<int> whole{0};
+  for (int row = 0; row < downloads; ++row) {
+    workers.emplace_back([&, row] {
+      const Text target = Target(std::to_string(row) + ".mp4");
+      if (DownloadRowFile(service.PlayUrl(id), target, settings, &registry, row)) ++whole;
+    });
+  }
+  // Once every download has begun: as many run as there are slots, the rest wait.
+  int running = 0;
+  int waiting = 0;
+  for (int i = 0; i < 500; ++i) {
+    running = waiting = 0;
+    for (int row = 0; row < downloads; ++row) {
+      const std::optional<DownloadProgress> p = registry.Find(row);
+      if (p) ++(p->waiting ? waiting : running);
+    }
+    if (running == kConcurrentDownloads && waiting == downloads - kConcurrentDownloads) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(running, kConcurrentDownloads);
+  EXPECT_EQ(waiting, downloads - kConcurrentDownloads);
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(whole.load(), downloads);
+  EXPECT_EQ(registry.Count(), 0);
+  EXPECT_FALSE(progressWhileWaiting.load());
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(everWaited.size(), static_cast<size_t>(downloads)) << "each waits until its turn";
 }
 
 }  // namespace

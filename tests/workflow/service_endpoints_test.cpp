@@ -8,10 +8,8 @@ namespace {
 
 TEST(ServiceEndpointsTest, ProductAddresses) {
   const ServiceEndpoints e;
-  EXPECT_EQ(e.ShortLinkPrefix(), "https://v.douyin.com");
-  EXPECT_EQ(e.DesktopVideoPrefix(), "https://www.douyin.com/video/");
+  EXPECT_EQ(e.ShortLinkAddress("iRNBho6u"), "https://v.douyin.com/iRNBho6u/");
   EXPECT_EQ(e.SharePagePrefix(), "https://www.iesdouyin.com/share/video/");
-  EXPECT_EQ(ServiceEndpoints::SharePageEnd(), "/?region");
   EXPECT_EQ(e.DetailAddress("73?a=1&b"),
             "https://www.iesdouyin.com/aweme/v1/web/aweme/detail/?aweme_id=73?a=1&b");
   EXPECT_EQ(e.ListingAddress("MS4w+/=", "7300", "1700000000"),

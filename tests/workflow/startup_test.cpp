@@ -81,11 +81,12 @@ TEST_F(StartupTest, CancelAndOtherNamesStoreWhatTheDialogHolds) {
   EXPECT_EQ(state_->saveFolder.Get(), "/home/u/videos/");
   EXPECT_EQ(Content(), G("[全局存放]\r\n位置=/home/u/videos/\r\n"));
 
-  // A name without the preset gives the empty folder; the preset inside a folder name
-  // cuts at its first occurrence.
+  // Another name keeps the folder it was chosen in; the preset inside a folder name cuts
+  // at its first occurrence.
   desktop_.AnswerSaveDialog(Text("/home/u/other.mp4"));
   ChooseSaveFolder(*state_, desktop_);
-  EXPECT_EQ(state_->saveFolder.Get(), "");
+  EXPECT_EQ(state_->saveFolder.Get(), "/home/u/");
+  EXPECT_EQ(state_->Database().ReadSaveFolder(), "/home/u/");
   desktop_.AnswerSaveDialog("/d/" + G("视频采集") + "/" + G("视频采集"));
   ChooseSaveFolder(*state_, desktop_);
   EXPECT_EQ(state_->saveFolder.Get(), "/d/");

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/workflow/video_file_path.h"
+#include "app/workflow/file_names.h"
 #include "app/workflow/workflow_texts.h"
 #include "tests/workflow/workflow_fixture.h"
 
@@ -56,15 +56,18 @@ TEST_F(VerifyDownloadsTest, RowsEndTrueOnlyForNonEmptyFiles) {
 
   Verify();
 
-  const char* marks[] = {"真", "真", "真", "假", "假", "假"};
+  // The last title is saved as "a／..／..／逃出".
+  const char* marks[] = {"真", "真", "真", "假", "假", "真"};
   for (int r = 0; r < 6; ++r) EXPECT_EQ(Cell(r, 3), marks[r]) << "row " << r;
-  EXPECT_EQ(state->failedCount, 3);
+  EXPECT_EQ(state->failedCount, 2);
   EXPECT_EQ(ReadFileBytes(VideoPath("作者", 0)), "already here");
   EXPECT_EQ(ReadFileBytes(VideoPath("作者", 1)), FakeVideoBytes(author.works[1].awemeId, 50000));
   EXPECT_EQ(ReadFileBytes(VideoPath("作者", 2)), FakeVideoBytes(author.works[2].awemeId, 50000));
   EXPECT_EQ(ReadFileBytes(VideoPath("作者", 3)), "") << "an error page is no video";
   EXPECT_EQ(ReadFileBytes(VideoPath("作者", 4)), "") << "a cut video is not kept";
-  EXPECT_EQ(scratch.Files().size(), 5u + 1u) << "five videos and the database, nothing else";
+  EXPECT_EQ(ReadFileBytes(SaveFolder() / "作者" / "6、a／..／..／逃出.mp4"),
+            FakeVideoBytes(author.works[5].awemeId, 50000));
+  EXPECT_EQ(scratch.Files().size(), 6u + 1u) << "six videos and the database, nothing else";
 
   const std::vector<std::string> expected = {
       "当前作者数据已采集完毕，正在进行作品下载",
@@ -73,7 +76,7 @@ TEST_F(VerifyDownloadsTest, RowsEndTrueOnlyForNonEmptyFiles) {
       "编号4正在下载，该弹窗仅用于进度提醒，无视即可。",
       "编号5下载失败，正在尝试从新下载，该弹窗仅用于进度提醒，无视即可。",
       "编号6正在下载，该弹窗仅用于进度提醒，无视即可。",
-      "当前作者已采集完毕，累计采集作品6，其中成功下载3个，下载失败3个。"};
+      "当前作者已采集完毕，累计采集作品6，其中成功下载4个，下载失败2个。"};
   EXPECT_EQ(NoticeTexts(), expected);
   const auto notices = desktop->Notices();
   for (size_t i = 0; i < notices.size(); ++i) {

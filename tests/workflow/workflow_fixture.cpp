@@ -1,5 +1,7 @@
 #include "tests/workflow/workflow_fixture.h"
 
+#include "app/workflow/file_names.h"
+
 
 namespace {
 
@@ -45,7 +47,10 @@ std::string WorkflowFixture::Record(const std::string& nickname, int key) const 
 }
 
 std::filesystem::path WorkflowFixture::VideoPath(const std::string& nickname, int row) const {
-  return SaveFolder() / nickname / (Cell(row, 0) + "、" + Cell(row, 1) + ".mp4");
+  // Named by the tool's own rules; tests/workflow/file_names_test.cpp holds them to account.
+  return SaveFolder() / LocalToUtf8(AuthorFolderName(Utf8ToLocal(nickname), state->secUid.Get())) /
+         LocalToUtf8(WorkFileName(desktop->CellText(row, 0), desktop->CellText(row, 1), ".mp4",
+                                  desktop->CellText(row, 2)));
 }
 
 std::vector<std::string> WorkflowFixture::LocatedIds() const {

@@ -65,6 +65,7 @@ class WorkflowFixture : public ::testing::Test {
   std::vector<std::string> NoticeTexts() const;  // UTF-8
   std::string Cell(int row, int column) const { return LocalToUtf8(desktop->CellText(row, column)); }
   std::string Record(const std::string& nickname, int key) const;
+  // The file of a row, as the tool names it from the row's cells, in the folder of nickname.
   std::filesystem::path VideoPath(const std::string& nickname, int row) const;
   std::vector<std::string> LocatedIds() const;       // locate_item_id of each listing request
   std::vector<std::string> LocatedCursors() const;   // locate_item_cursor of each

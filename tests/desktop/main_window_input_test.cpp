@@ -1,0 +1,138 @@
+// The window as a desktop user handles it: enlarging it, Enter in the link box, dropping a
+// link on it.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+#include <QUrl>
+#include <QWindow>
+#include <map>
+
+#include "app/desktop/main_window.h"
+#include "tests/desktop/qt_printers.h"
+
+namespace {
+
+QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+TEST(MainWindowInputTest, EnlargingGrowsOnlyTheListAndTheStartSizeIsTheLeast) {
+  MainWindow window;
+  window.ShowAtPlace();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QSize start = window.size();
+  EXPECT_EQ(window.minimumSize(), start);
+  std::map<QWidget*, QRect> places;
+  for (QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (child->isVisible()) places[child] = child->geometry();
+  }
+  ASSERT_GE(places.size(), 8u);
+
+  struct Case {
+    QSize asked;
+    QSize list;  // the list's size then
+  };
+  const Case cases[] = {
+      {start + QSize(300, 200), {780, 592}},
+      {start + QSize(0, 50), {480, 442}},
+      {start + QSize(120, 0), {600, 392}},
+      {QSize(200, 150), {480, 392}},  // smaller than the start: held at the start size
+      {start, {480, 392}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asked.width());
+    window.resize(c.asked);
+    QApplication::processEvents();
+    EXPECT_EQ(window.size(), c.asked.expandedTo(start));
+    for (const auto& [child, place] : places) {
+      if (child == window.WorkList()) {
+        EXPECT_EQ(child->geometry(), QRect(place.topLeft(), c.list));
+      } else {
+        EXPECT_EQ(child->geometry(), place) << child->objectName().toStdString();
+      }
+    }
+  }
+}
+
+TEST(MainWindowInputTest, EnterInTheLinkBoxCollectsWhenTheButtonIsEnabled) {
+  MainWindow window;
+  int collects = 0;
+  window.SetCollectHandler([&] { ++collects; });
+  window.ShowAtPlace();
+  window.LinkEdit()->setFocus();
+  QTest::keyClick(window.LinkEdit(), Qt::Key_Return);
+  QTest::keyClick(window.LinkEdit(), Qt::Key_Enter);
+  EXPECT_EQ(collects, 2);
+  // While a collection runs the button is disabled, and Enter starts nothing either.
+  window.CollectButton()->setEnabled(false);
+  QTest::keyClick(window.LinkEdit(), Qt::Key_Return);
+  EXPECT_EQ(collects, 2);
+  // Enter elsewhere is no click.
+  window.CollectButton()->setEnabled(true);
+  QTest::keyClick(window.WorkList(), Qt::Key_Return);
+  EXPECT_EQ(collects, 2);
+}
+
+// Drags data onto the window at point (client coordinates) through the window system's
+// side, so the drop goes wherever the toolkit sends it; true when the drop was taken.
+bool Drop(MainWindow& window, QPoint point, QMimeData* data) {
+  QWindow* handle = window.windowHandle();
+  QDragEnterEvent enter(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(handle, &enter);
+  if (!enter.isAccepted()) {
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(handle, &leave);
+    return false;
+  }
+  QDropEvent drop(point, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(handle, &drop);
+  return drop.isAccepted();
+}
+
+TEST(MainWindowInputTest, DroppedLinkReplacesTheLinkBoxText) {
+  MainWindow window;
+  window.ShowAtPlace();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QString before = window.LinkEdit()->text();
+  const QPoint onEdit = window.LinkEdit()->geometry().center();
+  const QPoint onList = window.WorkList()->geometry().center();
+  const QPoint onLabel = window.UsageLabel()->geometry().center();
+
+  struct Case {
+    const char* name;
+    QPoint at;
+    QStringList urls;  // as a browser drags a link
+    QString text;      // as dragged text
+    QString shown;     // the link box afterwards; empty: the drop is refused, text unchanged
+  };
+  const Case cases[] = {
+      {"text on the link box replaces, not inserts", onEdit, {},
+       Q("  7.99 复制打开抖音 https://v.douyin.com/abc123/ \n"),
+       Q("7.99 复制打开抖音 https://v.douyin.com/abc123/")},
+      {"address on the list", onList, {Q("https://www.douyin.com/video/7300000000000000001")},
+       Q("ignored when an address comes"), Q("https://www.douyin.com/video/7300000000000000001")},
+      {"the first web address of several", onLabel,
+       {Q("file:///tmp/a.mp4"), Q("https://v.douyin.com/xyz/")}, QString(),
+       Q("https://v.douyin.com/xyz/")},
+      {"files only", onEdit, {Q("file:///tmp/a.mp4")}, Q("/tmp/a.mp4"), QString()},
+      {"blank text", onList, {}, Q(" \n\t"), QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.LinkEdit()->setText(before);
+    QMimeData data;
+    if (!c.urls.isEmpty()) data.setUrls(QList<QUrl>(c.urls.begin(), c.urls.end()));
+    if (!c.text.isNull()) data.setText(c.text);
+    const bool taken = Drop(window, c.at, &data);
+    EXPECT_EQ(taken, !c.shown.isEmpty());
+    EXPECT_EQ(window.LinkEdit()->text(), c.shown.isEmpty() ? before : c.shown);
+  }
+}
+
+}  // namespace
