@@ -83,10 +83,6 @@ void Collection(benchmark::State& bench, int works, size_t videoBytes, int pause
 
 void HundredWorksOfOneMegabyte(benchmark::State& bench) { Collection(bench, 100, 1 << 20); }
 void ThousandWorksOfOneMegabyte(benchmark::State& bench) { Collection(bench, 1000, 1 << 20); }
-void ThousandNoPause(benchmark::State& bench) { Collection(bench, 1000, 1 << 20, 0); }
-BENCHMARK(ThousandNoPause)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
-void HundredNoPause(benchmark::State& bench) { Collection(bench, 100, 1 << 20, 0); }
-BENCHMARK(HundredNoPause)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 void FiftyWorksOfFiftyMegabytes(benchmark::State& bench) { Collection(bench, 50, 50u << 20); }
 // The same hundred works without the pauses: the work of a collection beyond its pacing.
 void HundredWorksWithoutPauses(benchmark::State& bench) { Collection(bench, 100, 1 << 20, 0); }
