@@ -48,7 +48,8 @@ const mbps = orMissing((b) => `${fixed(b / 1e6)} MB/s`);
 const gbps = orMissing((b) => `${fixed(b / 1e9)} GB/s`);
 const megabytes = orMissing((m) => `${fixed(m)} MB`);
 const pagesPerSecond = orMissing((n) => `${number(n, 0)} pages/s`);
-const times = orMissing((r) => `${number(r, 2)} ×`);
+// Two decimals, three where two would round a ratio onto its target of 0.9 or 2.
+const times = orMissing((r) => `${number(r, [0.9, 2].some((t) => Math.abs(r - t) < 0.005) ? 3 : 2)} ×`);
 const timesFine = orMissing((r) => `${number(r, 3)} ×`);
 
 const rows = [];
