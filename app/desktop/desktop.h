@@ -50,6 +50,10 @@ class Desktop {
   // The file the row's work is saved to; empty when none was set.
   virtual void SetRowFile(int row, const Text& path) = 0;
   virtual Text RowFile(int row) = 0;
+  // What the pointer resting on the row shows (lines joined by LF), e.g. why its video
+  // failed; empty: nothing.
+  virtual void SetRowTooltip(int row, const Text& text) = 0;
+  virtual Text RowTooltip(int row) = 0;
   // Where downloads tell how far each row's video has come, for the list to paint; nullptr
   // when nothing shows it. The workflow only hands it to the transfers.
   virtual DownloadProgressRegistry* RowProgress() { return nullptr; }

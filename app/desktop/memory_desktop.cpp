@@ -73,6 +73,10 @@ void MemoryDesktop::SetRowFile(int row, const Text& path) { rows_.SetRowFile(row
 
 Text MemoryDesktop::RowFile(int row) { return rows_.RowFile(row); }
 
+void MemoryDesktop::SetRowTooltip(int row, const Text& text) { rows_.SetRowTooltip(row, text); }
+
+Text MemoryDesktop::RowTooltip(int row) { return rows_.RowTooltip(row); }
+
 void MemoryDesktop::SetNoticeDisplayTime(int milliseconds) {
   std::lock_guard lock(mutex_);
   Record("SetNoticeDisplayTime:" + std::to_string(milliseconds));

@@ -40,6 +40,8 @@ class MemoryDesktop : public Desktop {
   void ScrollToRow(int row) override;
   void SetRowFile(int row, const Text& path) override;
   Text RowFile(int row) override;
+  void SetRowTooltip(int row, const Text& text) override;
+  Text RowTooltip(int row) override;
   DownloadProgressRegistry* RowProgress() override { return &progress_; }
   void SetNoticeDisplayTime(int milliseconds) override;
   void PopUpNotice(const Text& text, int x, int y, bool autoHide) override;

@@ -183,6 +183,10 @@ void QtDesktop::SetRowFile(int row, const Text& path) { rows_.SetRowFile(row, pa
 
 Text QtDesktop::RowFile(int row) { return rows_.RowFile(row); }
 
+void QtDesktop::SetRowTooltip(int row, const Text& text) { rows_.SetRowTooltip(row, text); }
+
+Text QtDesktop::RowTooltip(int row) { return rows_.RowTooltip(row); }
+
 void QtDesktop::SetNoticeDisplayTime(int milliseconds) {
   Post([this, milliseconds] { window_.Balloon()->SetDisplayTime(milliseconds); });
 }

@@ -27,6 +27,7 @@ int WorkList::AppendRow() {
     std::lock_guard lock(mutex_);
     rows_.emplace_back();
     rowFiles_.emplace_back();
+    rowTooltips_.emplace_back();
     index = static_cast<int>(rows_.size()) - 1;
   }
   Notify(Change::RowAppended, index, -1);
@@ -73,6 +74,21 @@ Text WorkList::RowFile(int row) const {
   std::lock_guard lock(mutex_);
   if (row < 0 || row >= static_cast<int>(rowFiles_.size())) return Text();
   return rowFiles_[row];
+}
+
+void WorkList::SetRowTooltip(int row, const Text& text) {
+  {
+    std::lock_guard lock(mutex_);
+    if (row < 0 || row >= static_cast<int>(rowTooltips_.size())) return;
+    rowTooltips_[row] = text;
+  }
+  Notify(Change::TooltipChanged, row, -1);
+}
+
+Text WorkList::RowTooltip(int row) const {
+  std::lock_guard lock(mutex_);
+  if (row < 0 || row >= static_cast<int>(rowTooltips_.size())) return Text();
+  return rowTooltips_[row];
 }
 
 int WorkList::RowCount() const {

@@ -18,7 +18,7 @@ struct WorkListColumn {
 
 class WorkList {
  public:
-  enum class Change { ColumnAppended, RowAppended, CellChanged, ScrollRequested };
+  enum class Change { ColumnAppended, RowAppended, CellChanged, ScrollRequested, TooltipChanged };
   // row/column are those of the change; -1 where they do not apply.
   using Listener = std::function<void(Change change, int row, int column)>;
 
@@ -42,6 +42,10 @@ class WorkList {
   // set, and for a row that does not exist.
   void SetRowFile(int row, const Text& path);
   Text RowFile(int row) const;
+  // The text shown when the pointer rests on any cell of the row (GBK, lines joined by LF);
+  // empty: none. Empty until set, and for a row that does not exist.
+  void SetRowTooltip(int row, const Text& text);
+  Text RowTooltip(int row) const;
 
   int RowCount() const;
   int ColumnCount() const;
@@ -53,7 +57,8 @@ class WorkList {
   mutable std::mutex mutex_;
   std::vector<WorkListColumn> columns_;
   std::vector<std::vector<Text>> rows_;
-  std::vector<Text> rowFiles_;  // one per row
+  std::vector<Text> rowFiles_;     // one per row
+  std::vector<Text> rowTooltips_;  // one per row
   std::mutex listenerMutex_;
   Listener listener_;
 };

@@ -57,6 +57,11 @@ void WorkListModel::Apply(int change, int row, int column) {
         emit dataChanged(index(row, column), index(row, column), {Qt::DisplayRole});
       }
       return;
+    case WorkList::Change::TooltipChanged:
+      if (row >= 0 && row < shownRows_ && shownColumns_ > 0) {
+        emit dataChanged(index(row, 0), index(row, shownColumns_ - 1), {Qt::ToolTipRole});
+      }
+      return;
     case WorkList::Change::ScrollRequested:
       if (row >= 0 && row < shownRows_) emit ScrollRequested(row);
       return;
@@ -77,6 +82,11 @@ QVariant WorkListModel::data(const QModelIndex& index, int role) const {
     if (!progress_ || index.column() != kDownloadColumn) return QVariant();
     const std::optional<DownloadProgress> progress = progress_->Find(index.row());
     return progress ? QVariant::fromValue(*progress) : QVariant();
+  }
+  if (role == Qt::ToolTipRole) {
+    // The whole row tells it: the pointer may rest on any of its cells.
+    const Text tooltip = rows_.RowTooltip(index.row());
+    return tooltip.empty() ? QVariant() : QVariant(ToQt(tooltip));
   }
   if (role != Qt::DisplayRole) return QVariant();
   return ToQt(rows_.Cell(index.row(), index.column()));

@@ -5,6 +5,7 @@
 //
 // With a progress registry, the "下载" cell of a row whose video is downloading also gives
 // that progress under kProgressRole, for the view to paint; its text stays the row's own.
+// A row's tooltip is every one of its cells' Qt::ToolTipRole.
 
 #include <QAbstractTableModel>
 

@@ -63,6 +63,12 @@ struct CollectorState {
   std::atomic<int> currentRow{0};
   LockedText currentFilePath;
   std::atomic<int> failedCount{0};
+  // The user's cookie as read at the start of the current collection; empty when none is
+  // set or the one set cannot be sent. Goes only to the service's hosts (ServiceSession).
+  LockedText userCookie;
+  // Why the current collection's listing stopped before the author's last work (a notice
+  // text the summary ends with); empty when it did not.
+  LockedText listingStopReason;
   // The highest record key of the author's section: read when the listing starts, raised
   // by each record it writes. A new work's number goes above it.
   std::atomic<std::int64_t> highestKey{0};

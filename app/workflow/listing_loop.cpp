@@ -5,15 +5,20 @@
 #include <set>
 #include <string>
 
+#include <vector>
+
+#include "app/platform/file_system.h"
+#include "app/platform/worker_threads.h"
 #include "app/store/author_archive.h"
 #include "app/store/collection_database.h"
 #include "app/workflow/downloads.h"
 #include "app/workflow/fetch_page_text.h"
-#include "app/platform/file_system.h"
-#include "fields/local_utf8.h"
 #include "app/workflow/file_names.h"
-#include "app/platform/worker_threads.h"
+#include "app/workflow/image_post.h"
+#include "app/workflow/refusal_texts.h"
+#include "app/workflow/service_answers.h"
 #include "app/workflow/workflow_texts.h"
+#include "fields/local_utf8.h"
 #include "json/json_document.h"
 
 namespace {
@@ -27,8 +32,8 @@ void AppendColumns(Desktop& desktop) {
 }
 
 // Appends the row of the work whose id, play URL and title are in the state, numbered
-// number. Returns its index.
-int AppendWorkRow(Workflow& workflow, const Text& number) {
+// number, with the addresses of its video. Returns its index.
+int AppendWorkRow(Workflow& workflow, const Text& number, std::vector<Text> mirrors) {
   CollectorState& state = *workflow.state;
   Desktop& desktop = *workflow.desktop;
   const int row = desktop.AppendRow();
@@ -39,6 +44,7 @@ int AppendWorkRow(Workflow& workflow, const Text& number) {
   desktop.SetCell(row, 1, state.workTitle.Get());
   desktop.SetCell(row, 2, state.workId.Get());
   desktop.SetCell(row, 4, state.playUrl.Get());
+  workflow.rowDownloads.SetMirrors(row, std::move(mirrors));
   return row;
 }
 
@@ -56,20 +62,21 @@ void FetchRowVideo(const WorkflowPtr& workflow, int row) {
   if (FileSize(path) > 0) {
     desktop.SetCell(row, 3, DownloadedMark());
   } else if (!PathExists(path)) {
-    StartDownloadWorker(workflow, desktop.CellText(row, 4), path, row);
+    StartDownloadWorker(workflow, path, row);
   }
   // Otherwise something that is no file (a folder) holds the name: the verify pass counts it.
 }
 
 // Lists one new work whose id, play URL and title are in the state.
-void ListNewWork(const WorkflowPtr& workflow, JsonDocument& json, const Text& item) {
+void ListNewWork(const WorkflowPtr& workflow, JsonDocument& json, const Text& item,
+                 std::vector<Text> mirrors) {
   CollectorState& state = *workflow->state;
   // Above every key of the author's section, so no record is ever written over; a first
   // run, and a second author in the same run, keep their row numbers.
   const std::int64_t number =
       std::max<std::int64_t>(workflow->desktop->RowCount() + 1, state.highestKey + 1);
   state.highestKey = number;
-  const int row = AppendWorkRow(*workflow, std::to_string(number));
+  const int row = AppendWorkRow(*workflow, std::to_string(number), std::move(mirrors));
   state.workId.Set(json.GetText(item + "['aweme_id']"));
   state.createTime.Set(json.GetText(item + "['create_time']"));
   state.Database().AddWorkRecord(state.nickname.Get(), number, state.workId.Get(),
@@ -80,10 +87,10 @@ void ListNewWork(const WorkflowPtr& workflow, JsonDocument& json, const Text& it
 }
 
 // Lists a recorded work whose video is owed, under the key of its record, and fetches the
-// video from the play URL of this page: the one in its record may have expired. Its
+// video from the addresses of this page: the one in its record may have expired. Its
 // record stays as it is.
-void ListOwedWork(const WorkflowPtr& workflow, const Text& key) {
-  const int row = AppendWorkRow(*workflow, key);
+void ListOwedWork(const WorkflowPtr& workflow, const Text& key, std::vector<Text> mirrors) {
+  const int row = AppendWorkRow(*workflow, key, std::move(mirrors));
   workflow->desktop->ScrollToRow(row);
   FetchRowVideo(workflow, row);
   PauseMilliseconds(workflow->timings.pauseAfterNewWorkMilliseconds);
@@ -93,6 +100,22 @@ void ListOwedWork(const WorkflowPtr& workflow, const Text& key) {
 bool IsLastPage(const JsonDocument& json) {
   const Text more = json.GetText("['has_more']");
   return more == "0" || more == "false";
+}
+
+// Why the listing stopped at a page that brought no works and no end; listed works were
+// listed before it.
+Text ListingStopNotice(const PageReading& page, int status, int listed, bool cookieSet) {
+  switch (page.verdict) {
+    case PageVerdict::Refused:
+      return ListingRefusedNotice(listed, page.refusal, status, cookieSet);
+    case PageVerdict::Untrusted:
+      return CertificateUntrustedNotice();
+    case PageVerdict::Unreachable:
+    case PageVerdict::Works:
+    case PageVerdict::End:
+      break;
+  }
+  return ListingUnreachableNotice(listed);
 }
 
 }  // namespace
@@ -111,37 +134,52 @@ void ListAuthorWorks(const WorkflowPtr& workflow) {
   std::map<Text, Text>& owed = archive.owed;
   std::set<Text> located;  // the works the listing was asked at
 
+  const ServiceSession session = SessionOf(*workflow);
+  state.listingStopReason.Set("");
   JsonDocument json;  // root name "da"
-  int emptyPagesInARow = 0;
+  int failedPagesInARow = 0;
   for (;;) {
     located.insert(state.workId.Get());
-    json.Parse(FetchPageText(workflow->endpoints.ListingAddress(
-        state.secUid.Get(), state.workId.Get(), state.createTime.Get())));
-    const int n = json.GetCount("['aweme_list']");
-    if (n <= 0) {
-      // A page without works says nothing about the author; ask again a few times, then
-      // end as after a page of known works.
-      json.Clear();
-      if (++emptyPagesInARow > workflow->timings.emptyPageRetries) break;
+    const ServiceAnswer answer = FetchServiceAnswer(
+        workflow->endpoints.ListingAddress(state.secUid.Get(), state.workId.Get(),
+                                           state.createTime.Get()),
+        session);
+    const PageReading page = ReadListingPage(answer);
+    if (page.verdict == PageVerdict::End) break;
+    if (page.verdict != PageVerdict::Works) {
+      // A refused or unanswered page says nothing about the author: ask again a few times
+      // (a certificate that did not verify will not verify now), then stop and say why.
+      const bool again = page.verdict != PageVerdict::Untrusted &&
+                         ++failedPagesInARow <= workflow->timings.emptyPageRetries;
+      if (!again) {
+        state.listingStopReason.Set(ListingStopNotice(page, answer.status, state.listedCount,
+                                                      !session.cookie.empty()));
+        break;
+      }
       PauseMilliseconds(workflow->timings.emptyPageRetryPauseMilliseconds);
       continue;
     }
-    emptyPagesInARow = 0;
+    json.Parse(answer.body);
+    const int n = json.GetCount("['aweme_list']");
+    failedPagesInARow = 0;
     int seen = 0;
     for (int i = 0; i < n; ++i) {
       const Text item = "['aweme_list'][" + std::to_string(i) + "]";
       state.workId.Set(json.GetText(item + "['aweme_id']"));
+      // The row shows and the record keeps the first address as the service gave it; the
+      // download asks every address that is one.
       state.playUrl.Set(json.GetText(item + ".video['play_addr']['url_list'][0]"));
+      std::vector<Text> mirrors = ReadAddressList(json, item + ".video['play_addr']['url_list']");
       state.workTitle.Set(json.GetText(item + ".desc"));
       const bool isNew = state.seenSet.Add(state.workId.Get());
       const auto owedWork = owed.find(state.workId.Get());
       if (owedWork != owed.end()) {
         // Recorded before (also while the start-up fill has not reached it yet).
         ++seen;
-        ListOwedWork(workflow, owedWork->second);
+        ListOwedWork(workflow, owedWork->second, std::move(mirrors));
         owed.erase(owedWork);
       } else if (isNew) {
-        ListNewWork(workflow, json, item);
+        ListNewWork(workflow, json, item, std::move(mirrors));
       } else {
         ++seen;
       }

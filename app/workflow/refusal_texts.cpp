@@ -52,10 +52,6 @@ Text CookieRefusedNotice() {
       "本次不带 Cookie 采集。");
 }
 
-Text LinkWithoutWorkNotice() {
-  return Utf8ToLocal("这个链接没有指向任何作品，短链接可能已失效，请重新复制作品的分享链接。");
-}
-
 Text LookupRefusedNotice(ServiceRefusal refusal, int status, bool cookieSet) {
   return Utf8ToLocal("抖音服务拒绝了作品查询（") + RefusalReasonText(refusal, status) +
          Utf8ToLocal("）。") + CookieAdvice(cookieSet);
@@ -70,15 +66,34 @@ Text WorkPrivateNotice() {
       "这个作品是私密作品，只有作者本人可见，无法据此找到作者。请换该作者的另一个作品链接。");
 }
 
+namespace {
+
+// How a later collection takes up a listing that stopped after some works: one from the
+// same link stops at the first page of works it already has, one from the last work listed
+// asks for the page that was refused.
+Text ResumeHint() {
+  return Utf8ToLocal(
+      "要接着列出后面的作品，请在列表最后一行上点右键“复制作品地址”，粘贴到链接框后再点“采集”。");
+}
+
+}  // namespace
+
 Text ListingRefusedNotice(int listedWorks, ServiceRefusal refusal, int status, bool cookieSet) {
+  if (listedWorks == 0) {
+    return Utf8ToLocal("抖音服务拒绝了作者的作品列表（") + RefusalReasonText(refusal, status) +
+           Utf8ToLocal("），本次没有列出作品。") + CookieAdvice(cookieSet);
+  }
   return Utf8ToLocal("抖音服务拒绝了后面的作品列表（") + RefusalReasonText(refusal, status) +
          Utf8ToLocal("），本次列出了") + std::to_string(listedWorks) +
-         Utf8ToLocal("个作品，作者可能还有更多。") + CookieAdvice(cookieSet);
+         Utf8ToLocal("个作品，作者可能还有更多。") + CookieAdvice(cookieSet) + ResumeHint();
 }
 
 Text ListingUnreachableNotice(int listedWorks) {
+  if (listedWorks == 0) {
+    return Utf8ToLocal("作品列表连接不上抖音服务，本次没有列出作品。请检查网络后再采集一次。");
+  }
   return Utf8ToLocal("作品列表中途连接不上抖音服务，本次列出了") + std::to_string(listedWorks) +
-         Utf8ToLocal("个作品。请检查网络后再采集一次。");
+         Utf8ToLocal("个作品。请检查网络。") + ResumeHint();
 }
 
 Text VideosFailedNotice(int failedVideos) {
@@ -131,5 +146,7 @@ Text DownloadFailureTooltip(const DownloadOutcome& outcome) {
     tooltip += Utf8ToLocal("地址") + std::to_string(i + 1) + Utf8ToLocal("：") +
                DownloadFailureText(outcome.attempts[i].failure, outcome.attempts[i].status);
   }
+  // Nothing was asked: the answer named no address that could be asked.
+  if (tooltip.empty()) tooltip = Utf8ToLocal("没有可用的视频地址");
   return tooltip;
 }

@@ -18,8 +18,6 @@ Text ServiceUnreachableNotice();
 Text CertificateUntrustedNotice();
 // The cookie in the configuration file cannot be sent (control character, over 16 KB).
 Text CookieRefusedNotice();
-// A short link that answered without naming any work.
-Text LinkWithoutWorkNotice();
 Text LookupRefusedNotice(ServiceRefusal refusal, int status, bool cookieSet);
 Text WorkNotFoundNotice();
 Text WorkPrivateNotice();
@@ -37,5 +35,6 @@ Text SummaryNoticeWithReason(int listedCount, int failedCount, const Text& reaso
 // Why one address gave no video, e.g. "HTTP 403", "停滞超时".
 Text DownloadFailureText(DownloadFailure failure, long status);
 // The tooltip of a "假" row: one line per address, "地址1：HTTP 403", after a line for a
-// failure of the file itself, joined by LF; the empty text for a download that worked.
+// failure of the file itself, joined by LF ("没有可用的视频地址" when there was no address to
+// ask); the empty text for a download that worked.
 Text DownloadFailureTooltip(const DownloadOutcome& outcome);

@@ -135,21 +135,22 @@ Text WorkIdInLink(std::string_view link, const ServiceEndpoints& service) {
   return Text(id);
 }
 
-Text WorkIdOfLink(std::string_view link, const ServiceEndpoints& service) {
-  Text id = WorkIdInLink(link, service);
+LinkedWork WorkIdOfLink(std::string_view link, const ServiceSession& session) {
+  const ServiceEndpoints& service = session.endpoints;
+  LinkedWork linked{WorkIdInLink(link, service), std::nullopt};
   const std::string_view code = ShortLinkCode(link, service);
-  if (!id.empty() || code.empty()) return id;
+  if (!linked.workId.empty() || code.empty()) return linked;
   // The code alone makes the address: whatever the pasted text glued to the link stays out
   // of the request.
-  const Text answer = FetchPageText(service.ShortLinkAddress(Text(code)));
-  for (const Text& target : FindWorkLinks(answer, service)) {
-    id = WorkIdInLink(target, service);
-    if (!id.empty()) return id;
+  linked.shortLinkAnswer = FetchServiceAnswer(service.ShortLinkAddress(Text(code)), session);
+  for (const Text& target : FindWorkLinks(linked.shortLinkAnswer->body, service)) {
+    linked.workId = WorkIdInLink(target, service);
+    if (!linked.workId.empty()) break;
   }
-  return Text();
+  return linked;
 }
 
-Text WorkIdOfFirstLink(std::string_view text, const ServiceEndpoints& service) {
-  const std::vector<Text> links = FindWorkLinks(text, service);
-  return links.empty() ? Text() : WorkIdOfLink(links.front(), service);
+LinkedWork WorkIdOfFirstLink(std::string_view text, const ServiceSession& session) {
+  const std::vector<Text> links = FindWorkLinks(text, session.endpoints);
+  return links.empty() ? LinkedWork() : WorkIdOfLink(links.front(), session);
 }

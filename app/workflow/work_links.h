@@ -8,9 +8,12 @@
 // "https://" begins: two links pasted side by side stay two links. "http://" counts as
 // "https://"; hosts match ignoring ASCII case.
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "app/workflow/fetch_page_text.h"
+#include "app/workflow/service_answers.h"
 #include "app/workflow/service_endpoints.h"
 #include "common/text_types.h"
 
@@ -23,11 +26,20 @@ std::vector<Text> FindWorkLinks(std::string_view text, const ServiceEndpoints& s
 // the web, share or mobile host. Empty when the link carries none; a short link never does.
 Text WorkIdInLink(std::string_view link, const ServiceEndpoints& service);
 
-// The work a link names: a link that carries an id gives it; a short link is asked for at
-// its own address (redirect not followed) and the first link of its answer that carries an
-// id gives it. Empty when there is none.
-Text WorkIdOfLink(std::string_view link, const ServiceEndpoints& service);
+// The work a link names, and what the service said when it was asked.
+struct LinkedWork {
+  Text workId;  // the digits; empty when the link names no work
+  // The short link's answer, when the link is one and was asked: without a work id, how
+  // that request ended tells a refusal or an unreachable service from a link that names no
+  // work. nullopt for a link that carries its id, or none.
+  std::optional<ServiceAnswer> shortLinkAnswer;
+};
 
-// The work named by the first link in text; empty when text holds no link or that link
+// The work a link names: a link that carries an id gives it; a short link is asked for at
+// its own address in the session (redirect not followed) and the first link of its answer
+// that carries an id gives it.
+LinkedWork WorkIdOfLink(std::string_view link, const ServiceSession& session);
+
+// The work named by the first link in text; no id when text holds no link or that link
 // names no work.
-Text WorkIdOfFirstLink(std::string_view text, const ServiceEndpoints& service);
+LinkedWork WorkIdOfFirstLink(std::string_view text, const ServiceSession& session);

@@ -11,3 +11,13 @@ WorkflowPtr MakeWorkflow(std::shared_ptr<CollectorState> state, std::shared_ptr<
   workflow->download = std::move(download);
   return workflow;
 }
+
+ServiceSession SessionOf(const Workflow& workflow) {
+  return {workflow.endpoints, workflow.state->userCookie.Get(),
+          workflow.download.trustedCertificatePem};
+}
+
+void GiveCollectButtonBack(Desktop& desktop) {
+  desktop.SetCollectCaption(Text(kCollectCaption));
+  desktop.SetCollectEnabled(true);
+}

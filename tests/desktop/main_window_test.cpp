@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <chrono>
 #include <optional>
@@ -171,6 +172,35 @@ TEST(QtDesktopTest, WorkersDriveTheWindowThroughTheDesktop) {
   QSize real = QGuiApplication::primaryScreen()->size();
   EXPECT_EQ(screen.width, real.width());
   EXPECT_EQ(screen.height, real.height());
+}
+
+TEST(QtDesktopTest, RowTooltipShowsWhereverThePointerRestsOnTheRow) {
+  MainWindow window;
+  QtDesktop desktop(window);
+  window.ShowAtPlace();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (const char* caption : {"编号", "标题", "ID", "下载", "无水印地址"}) {
+    desktop.AppendColumn(Utf8ToLocal(caption), 80);
+  }
+  for (int r = 0; r < 3; ++r) desktop.AppendRow();
+  QTreeView* view = window.WorkList();
+  QAbstractItemModel* model = view->model();
+  ASSERT_TRUE(SpinUntil([&] { return model->rowCount() == 3; }));
+
+  // Set from a worker after the row is shown: the view hears of it.
+  std::thread worker([&] { desktop.SetRowTooltip(1, Utf8ToLocal("地址1：HTTP 403\n地址2：停滞超时")); });
+  worker.join();
+  const QString expected = Q("地址1：HTTP 403\n地址2：停滞超时");
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(model->data(model->index(1, c), Qt::ToolTipRole).toString(), expected) << c;
+  EXPECT_FALSE(model->data(model->index(0, 3), Qt::ToolTipRole).isValid());
+  EXPECT_EQ(LocalToUtf8(desktop.RowTooltip(1)), "地址1：HTTP 403\n地址2：停滞超时");
+
+  // The pointer resting on the row's "下载" cell shows it.
+  const QRect cell = view->visualRect(model->index(1, 3));
+  QHelpEvent rest(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+  QApplication::sendEvent(view->viewport(), &rest);
+  EXPECT_EQ(QToolTip::text(), expected);
+  QToolTip::hideText();
 }
 
 TEST(QtDesktopTest, BalloonAutoHidesOrStaysUntilReplaced) {

@@ -33,7 +33,7 @@ TEST(WorkListTest, RowsAndCellsByIndex) {
   EXPECT_EQ(list.RowCount(), 2);
 }
 
-TEST(WorkListTest, KeepsEachRowsFileBesideItsCells) {
+TEST(WorkListTest, KeepsEachRowsFileAndTooltipBesideItsCells) {
   WorkList list;
   list.AppendColumn("a", 60);
   list.AppendRow();
@@ -44,8 +44,14 @@ TEST(WorkListTest, KeepsEachRowsFileBesideItsCells) {
   EXPECT_EQ(list.RowFile(1), "/videos/a/2.mp4");
   EXPECT_EQ(list.RowFile(7), "");
   EXPECT_EQ(list.RowFile(-1), "");
-  // The file is no cell: the view never shows it.
+  list.SetRowTooltip(0, "why");
+  list.SetRowTooltip(7, "no such row");
+  EXPECT_EQ(list.RowTooltip(0), "why");
+  EXPECT_EQ(list.RowTooltip(1), "");
+  EXPECT_EQ(list.RowTooltip(7), "");
+  // Neither is a cell.
   EXPECT_EQ(list.Cell(1, 0), "");
+  EXPECT_EQ(list.Cell(0, 0), "");
   EXPECT_EQ(list.ColumnCount(), 1);
 }
 
@@ -62,7 +68,9 @@ TEST(WorkListTest, TellsTheListenerOfEveryChange) {
   list.ScrollTo(0);
   list.ScrollTo(3);  // no such row: nothing to show
   list.SetCell(5, 0, "x");
-  EXPECT_EQ(changes, (std::vector<std::string>{"0:-1:0", "1:0:-1", "2:0:0", "3:0:-1"}));
+  list.SetRowTooltip(0, "why");
+  list.SetRowTooltip(4, "no such row");
+  EXPECT_EQ(changes, (std::vector<std::string>{"0:-1:0", "1:0:-1", "2:0:0", "3:0:-1", "4:0:-1"}));
 }
 
 TEST(WorkListTest, WorkersAppendRowsWhileOthersRead) {

@@ -144,6 +144,8 @@ TEST_F(ArchiveAcrossRunsTest, NewWorksGetTheNextNumbersAndMissingVideosAreFetche
   service.PublishWorks(author.secUid, newer);
   for (auto it = newer.rbegin(); it != newer.rend(); ++it) listed.insert(listed.begin(), it->awemeId);
   const int videoRequestsBefore = VideoRequests();
+  std::map<std::string, int> requestsBefore;  // video requests of each work in run 1
+  for (const auto& [id, w] : works) requestsBefore[id] = VideoRequestsFor(id);
   NewRun();
   Collect(service.ShortLink(newer[0].awemeId));
 
@@ -155,7 +157,7 @@ TEST_F(ArchiveAcrossRunsTest, NewWorksGetTheNextNumbersAndMissingVideosAreFetche
     EXPECT_EQ(Cell(row, 2), w.awemeId);
     EXPECT_EQ(Cell(row, 3), "真");
     EXPECT_EQ(Cell(row, 4), service.PlayUrl(w.awemeId));
-    EXPECT_EQ(VideoRequestsFor(w.awemeId), row < 5 ? 1 : 3) << "run 1 asked twice";
+    EXPECT_EQ(VideoRequestsFor(w.awemeId) - requestsBefore[w.awemeId], 1) << "asked once in this run";
   }
   EXPECT_EQ(VideoRequests() - videoRequestsBefore, 10);
   EXPECT_EQ(NoticeTexts().back(), SummaryText(10, 0));

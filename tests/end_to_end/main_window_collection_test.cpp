@@ -21,10 +21,12 @@
 #include "app/desktop/notice_balloon.h"
 #include "app/desktop/qt_desktop.h"
 #include "app/workflow/link_intake.h"
+#include "app/workflow/refusal_texts.h"
 #include "app/platform/worker_threads.h"
 #include "fields/local_utf8.h"
 #include "app/workflow/workflow.h"
 #include "tests/support/fake_douyin_service.h"
+#include "tests/support/fake_service_modes.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
@@ -105,6 +107,41 @@ TEST_F(MainWindowCollectionTest, FirstCollectionShownInTheWindow) {
     EXPECT_EQ(std::filesystem::file_size(file), w.videoSize) << file;
   }
   EXPECT_EQ(window.WorkList()->header()->sectionSize(4), 350);
+}
+
+TEST_F(MainWindowCollectionTest, RefusalIsSaidInTheBalloonAndEveryFailedVideoOnItsRow) {
+  // The lookup refused by the security gate: the balloon says so, the button comes back,
+  // nothing is listed.
+  const FakeAuthor author = MakeFakeAuthor(8, "被拦截的作者", 3, 2000);
+  ApplyFakeServiceMode(service, FakeServiceMode::ArgusBlocked);
+  ASSERT_NO_FATAL_FAILURE(Start(author, 2));
+  window.LinkEdit()->setText(Q(service.ShortLink(author.works[0].awemeId)));
+  QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
+  const QString refused =
+      Q(LocalToUtf8(LookupRefusedNotice(ServiceRefusal::SecurityGate, 403, false)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Balloon()->Text() == refused; }, 30000))
+      << window.Balloon()->Text().toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.CollectButton()->isEnabled(); }, 5000));
+  EXPECT_EQ(window.CollectButton()->text(), Q("采集"));
+  EXPECT_EQ(window.WorkList()->model()->rowCount(), 0);
+
+  // The gate opens, but no address gives a video: each row is "假" and tells why.
+  service.ClearFaults();
+  FakeCdnRules rules;
+  rules.forbiddenMirrors = {0, 1, 2, 3};
+  service.SetCdnRules(rules);
+  QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return window.Balloon()->Text().startsWith(Q("当前作者已采集完毕，累计采集作品3，其中成功下载0个")); },
+      60000))
+      << window.Balloon()->Text().toStdString();
+  QAbstractItemModel* model = window.WorkList()->model();
+  ASSERT_EQ(model->rowCount(), 3);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(model->data(model->index(r, 3), Qt::DisplayRole).toString(), Q("假"));
+    const QString tooltip = model->data(model->index(r, 1), Qt::ToolTipRole).toString();
+    EXPECT_TRUE(tooltip.startsWith(Q("地址1：HTTP 403\n地址2：HTTP 403"))) << tooltip.toStdString();
+  }
 }
 
 // Pixels of the progress bar's colour in the "下载" cell of row, as the list paints it now.

@@ -73,8 +73,10 @@ int main(int argc, char** argv) {
       verifying = true;
       Say("V\n");
     }
+    // The summary's words, with whatever reason follows them.
+    const Text summary = SummaryNotice(state->listedCount, state->failedCount);
     if (desktop->CollectEnabled() && notices.size() >= 2 &&
-        notices.back().text == SummaryNotice(state->listedCount, state->failedCount)) {
+        notices.back().text.compare(0, summary.size(), summary) == 0) {
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

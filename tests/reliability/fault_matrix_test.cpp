@@ -1,7 +1,7 @@
 // The fault matrix: one row per fault of the service, the names it sends or the disk, each
 // run as a whole collection on the in-memory desktop against the fake service. Every row
 // holds the same promises: the tool keeps running and the button comes back with the
-// summary; every row of the list has its record, whole and on one line; no video is cut or
+// summary, or with a notice that says why no author could be looked up; every row of the list has its record, whole and on one line; no video is cut or
 // wrong (a file is empty, the mark of a failed download, or the whole video); a row marked
 // "真" has its whole video; nothing is written outside the save folder and the database;
 // the save folder in the database stays as it was. Each row adds what it expects itself.
@@ -31,6 +31,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// How a collection ends.
+enum class Ending {
+  Summary,  // the verify pass's summary
+  Message,  // the link names no work: the message box, and the collection ends there
+  Notice,   // the service refused or did not answer the lookup: a notice says so, and the
+            // collection ends there
+};
+
 // What one row does to the collection.
 struct FaultRow {
   std::string name;
@@ -40,18 +48,22 @@ struct FaultRow {
   int failed = 0;                          // failures in the summary; -1: not fixed
   bool shortLink = true;                   // paste a short link (else the desktop link)
   std::optional<FakeFault> eachVideoOnce;  // the first transfer of every video fails this way
-  bool noWork = false;  // the link names no work: the message box, and the collection ends there
+  Ending ending = Ending::Summary;
+  // How the lookup's notice starts, or, after a summary, why the listing stopped (empty: it
+  // did not).
+  std::string said;
 };
 
 std::ostream& operator<<(std::ostream& out, const FaultRow& row) { return out << row.name; }
 
-FakeFaultRule Rule(FakeRoute route, FakeFault fault, int times = -1, std::string key = "") {
+FakeFaultRule Rule(FakeRoute route, FakeFault fault, int times = -1, std::string key = "",
+                   int status = 503) {
   FakeFaultRule rule;
   rule.route = route;
   rule.fault = fault;
   rule.times = times;
   rule.key = std::move(key);
-  rule.status = 503;
+  rule.status = status;
   return rule;
 }
 
@@ -87,22 +99,35 @@ class FaultMatrix : public WorkflowFixture {
   // Runs one collection of author and checks the promises every row holds. A file at
   // foreign (relative to the scratch folder) is the test's own, not the tool's.
   void CollectAndCheck(int rows, int failed, bool shortLink = true, const std::string& foreign = "",
-                       bool noWork = false) {
+                       Ending ending = Ending::Summary, const std::string& said = "") {
     service.AddAuthor(author);
     const Text saveFolderBefore = state->Database().ReadSaveFolder();
     const std::string& first = author.works[0].awemeId;
     const std::string link = shortLink ? service.ShortLink(first) : service.DesktopLink(first);
-    if (noWork) {
+    if (ending == Ending::Message) {
       ASSERT_NO_FATAL_FAILURE(CollectNamingNoWork(link));
     } else {
-      Collect(link);
+      CollectUntilTheEnd(link);
     }
     if (HasFatalFailure()) return;
 
     EXPECT_TRUE(desktop->CollectEnabled());
     EXPECT_EQ(desktop->CollectCaption(), Text(kCollectCaption));
     EXPECT_EQ(desktop->RowCount(), rows);
-    if (failed >= 0 && !noWork) EXPECT_EQ(NoticeTexts().back(), SummaryText(rows, failed));
+    if (ending == Ending::Notice) {
+      // Ended at the lookup: nothing listed, no summary.
+      ASSERT_EQ(NoticeTexts().size(), 1u);
+      EXPECT_EQ(NoticeTexts().back().rfind(said, 0), 0u) << NoticeTexts().back();
+      EXPECT_EQ(desktop->ColumnCount(), 0);
+      EXPECT_TRUE(desktop->Messages().empty());
+    }
+    if (ending == Ending::Summary && failed >= 0) {
+      if (said.empty()) {
+        EXPECT_EQ(NoticeTexts().back(), SummaryText(rows, failed));
+      } else {
+        EXPECT_EQ(NoticeTexts().back().rfind(SummaryText(rows, failed) + said, 0), 0u) << NoticeTexts().back();
+      }
+    }
     EXPECT_EQ(state->Database().ReadSaveFolder(), saveFolderBefore);
 
     // Every row has its record, under the nickname as the tool holds it.
@@ -186,33 +211,45 @@ TEST_P(ServiceFaultRow, ToolKeepsRunningAndLosesNothing) {
   if (row.eachVideoOnce) {
     for (const FakeWork& w : author.works) service.Fail(Rule(FakeRoute::Video, *row.eachVideoOnce, 1, w.awemeId));
   }
-  CollectAndCheck(row.rows, row.failed, row.shortLink, "", row.noWork);
+  CollectAndCheck(row.rows, row.failed, row.shortLink, "", row.ending, row.said);
 }
 
+const std::string kLookupRefused = "抖音服务拒绝了作品查询（";
+const std::string kListingRefused = "抖音服务拒绝了作者的作品列表（";
 const std::string k300 = Repeat("长", 300);
 const std::string kNoGbk = "한국어 ภาษาไทย";  // Hangul and Thai: GBK has none of them
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ServiceFaultRow,
     ::testing::Values(
-        // The short link failing: no work is named, so the message box says so and nothing
-        // is looked up or listed.
+        // The short link failing: no work is named, and a notice says why; nothing is
+        // looked up or listed.
         FaultRow{"ShortLinkErrorStatus", {Rule(FakeRoute::ShortLink, FakeFault::ErrorStatus)}, {}, 0, 0,
-                 true, std::nullopt, true},
+                 true, std::nullopt, Ending::Notice, kLookupRefused + "返回错误 HTTP 503）"},
         FaultRow{"ShortLinkEmptyBody", {Rule(FakeRoute::ShortLink, FakeFault::EmptyBody)}, {}, 0, 0,
-                 true, std::nullopt, true},
+                 true, std::nullopt, Ending::Notice, kLookupRefused + "返回内容为空）"},
+        // A short link the service does not know names no work: the message box.
+        FaultRow{"ShortLinkNotFound", {Rule(FakeRoute::ShortLink, FakeFault::ErrorStatus, -1, "", 404)}, {},
+                 0, 0, true, std::nullopt, Ending::Message},
         // Half a redirect page still names the work when its id arrived whole.
         FaultRow{"ShortLinkCutMidBody", {Rule(FakeRoute::ShortLink, FakeFault::CutMidBody)}},
         FaultRow{"ShortLinkStall", {Rule(FakeRoute::ShortLink, FakeFault::Stall)}},
-        // The detail and the listing failing each way: no author is known, the collection
-        // ends with an empty list.
-        FaultRow{"DetailEmptyBody", {Rule(FakeRoute::Detail, FakeFault::EmptyBody)}, {}, 0},
-        FaultRow{"DetailCutMidBody", {Rule(FakeRoute::Detail, FakeFault::CutMidBody)}, {}, 0},
-        FaultRow{"DetailNoMembers", {Rule(FakeRoute::Detail, FakeFault::NoMembers)}, {}, 0},
-        FaultRow{"ListingErrorStatus", {Rule(FakeRoute::Listing, FakeFault::ErrorStatus)}, {}, 0},
-        FaultRow{"ListingEmptyBody", {Rule(FakeRoute::Listing, FakeFault::EmptyBody)}, {}, 0},
-        FaultRow{"ListingStall", {Rule(FakeRoute::Listing, FakeFault::Stall)}, {}, 0},
-        FaultRow{"ListingBrokenJson", {Rule(FakeRoute::Listing, FakeFault::BrokenJson)}, {}, 0},
+        // The detail failing each way: no author is known, a notice says why.
+        FaultRow{"DetailEmptyBody", {Rule(FakeRoute::Detail, FakeFault::EmptyBody)}, {}, 0, 0, true,
+                 std::nullopt, Ending::Notice, kLookupRefused + "返回内容为空）"},
+        FaultRow{"DetailCutMidBody", {Rule(FakeRoute::Detail, FakeFault::CutMidBody)}, {}, 0, 0, true,
+                 std::nullopt, Ending::Notice, "连接不上抖音服务"},
+        FaultRow{"DetailNoMembers", {Rule(FakeRoute::Detail, FakeFault::NoMembers)}, {}, 0, 0, true,
+                 std::nullopt, Ending::Notice, kLookupRefused + "只返回了状态，没有内容）"},
+        // The listing failing each way: an empty list, and the summary says why.
+        FaultRow{"ListingErrorStatus", {Rule(FakeRoute::Listing, FakeFault::ErrorStatus)}, {}, 0, 0, true,
+                 std::nullopt, Ending::Summary, kListingRefused + "返回错误 HTTP 503）"},
+        FaultRow{"ListingEmptyBody", {Rule(FakeRoute::Listing, FakeFault::EmptyBody)}, {}, 0, 0, true,
+                 std::nullopt, Ending::Summary, kListingRefused + "返回内容为空）"},
+        FaultRow{"ListingStall", {Rule(FakeRoute::Listing, FakeFault::Stall)}, {}, 0, 0, true,
+                 std::nullopt, Ending::Summary, "作品列表连接不上抖音服务，本次没有列出作品"},
+        FaultRow{"ListingBrokenJson", {Rule(FakeRoute::Listing, FakeFault::BrokenJson)}, {}, 0, 0, true,
+                 std::nullopt, Ending::Summary, kListingRefused + "返回的不是数据）"},
         // Once only: the page is asked again and the collection is whole.
         FaultRow{"ListingStallOnce", {Rule(FakeRoute::Listing, FakeFault::Stall, 1)}},
         FaultRow{"ListingErrorStatusOnce", {Rule(FakeRoute::Listing, FakeFault::ErrorStatus, 1)}},

@@ -192,7 +192,9 @@ TEST_F(CollectionTest, VideoThatFailsOnceIsFetchedAgainAndCountsAsDownloaded) {
   const FakeWork& once = author.works[4];
   const FakeWork& always = author.works[9];
   const FakeWork& errorPage = author.works[12];
-  service.Fail({FakeRoute::Video, FakeFault::CutMidBody, once.awemeId, 1});
+  // Cut once on every address, so the first download gets nothing from any of them.
+  service.Fail({FakeRoute::Video, FakeFault::CutMidBody, once.awemeId,
+                static_cast<int>(service.PlayUrls(once.awemeId).size())});
   service.Fail({FakeRoute::Video, FakeFault::Stall, always.awemeId, -1});
   service.Fail({FakeRoute::Video, FakeFault::ErrorStatus, errorPage.awemeId, -1, 403});
   Collect(service.ShortLink(author.works[0].awemeId));
@@ -209,6 +211,17 @@ TEST_F(CollectionTest, VideoThatFailsOnceIsFetchedAgainAndCountsAsDownloaded) {
                       "编号5下载失败，正在尝试从新下载，该弹窗仅用于进度提醒，无视即可。"),
             notices.end());
   EXPECT_EQ(notices.back(), SummaryText(20, 2));
+  // Each "假" row tells what every address answered on the last try.
+  auto tooltip = [&](const FakeWork& w, const std::string& why) {
+    std::string lines;
+    for (size_t k = 1; k <= service.PlayUrls(w.awemeId).size(); ++k) {
+      lines += (k > 1 ? "\n" : "") + std::string("地址") + std::to_string(k) + "：" + why;
+    }
+    return lines;
+  };
+  EXPECT_EQ(LocalToUtf8(desktop->RowTooltip(9)), tooltip(always, "停滞超时"));
+  EXPECT_EQ(LocalToUtf8(desktop->RowTooltip(12)), tooltip(errorPage, "HTTP 403"));
+  EXPECT_EQ(desktop->RowTooltip(4), "");
 }
 
 }  // namespace

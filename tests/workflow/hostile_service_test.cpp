@@ -101,20 +101,31 @@ TEST_F(HostileServiceTest, BrokenAnswersEndTheCollectionCleanly) {
   FakeAuthor author = MakeFakeAuthor(23, "作者", 20, 1000);
   service.AddAuthor(author);
   const std::string id = author.works[0].awemeId;
+  const std::string lookupRefused = "抖音服务拒绝了作品查询（";
+  const std::string listingRefused = "抖音服务拒绝了后面的作品列表（";
+  const std::string unreachable = "连接不上抖音服务";
+  const std::string listingUnreachable = "作品列表中途连接不上抖音服务，本次列出了8个作品";
   struct Case {
     FakeFaultRule rule;
     int rows;
-    int listings;  // a page without works is asked for three times at most
+    int listings;  // a refused page is asked for three times at most
+    // How the last notice starts: the lookup's own notice when no author came, else the
+    // summary followed by why the listing stopped (empty: it did not).
+    std::string notice;
   } cases[] = {
-      {{FakeRoute::Detail, FakeFault::BrokenJson, "", -1}, 0, 3},
-      {{FakeRoute::Detail, FakeFault::ErrorStatus, "", -1, 502}, 0, 3},
-      {{FakeRoute::Detail, FakeFault::Stall, "", -1}, 0, 3},
-      {{FakeRoute::Detail, FakeFault::Huge, "", -1}, 20, 4},
-      {{FakeRoute::Listing, FakeFault::BrokenJson, author.works[7].awemeId, -1}, 8, 4},
-      {{FakeRoute::Listing, FakeFault::CutMidBody, author.works[7].awemeId, -1}, 8, 4},
-      {{FakeRoute::Listing, FakeFault::NoMembers, author.works[7].awemeId, -1}, 8, 4},
-      {{FakeRoute::Listing, FakeFault::NoMembers, author.works[7].awemeId, 2}, 20, 6},
-      {{FakeRoute::Listing, FakeFault::Huge, "", 1}, 20, 4},
+      {{FakeRoute::Detail, FakeFault::BrokenJson, "", -1}, 0, 0, lookupRefused + "返回的不是数据）"},
+      {{FakeRoute::Detail, FakeFault::ErrorStatus, "", -1, 502}, 0, 0, lookupRefused + "返回错误 HTTP 502）"},
+      {{FakeRoute::Detail, FakeFault::NoMembers, "", -1}, 0, 0, lookupRefused + "只返回了状态，没有内容）"},
+      {{FakeRoute::Detail, FakeFault::Stall, "", -1}, 0, 0, unreachable},
+      {{FakeRoute::Detail, FakeFault::Huge, "", -1}, 20, 4, SummaryText(20, 0)},
+      {{FakeRoute::Listing, FakeFault::BrokenJson, author.works[7].awemeId, -1}, 8, 4,
+       SummaryText(8, 0) + listingRefused + "返回的不是数据），本次列出了8个作品"},
+      {{FakeRoute::Listing, FakeFault::CutMidBody, author.works[7].awemeId, -1}, 8, 4,
+       SummaryText(8, 0) + listingUnreachable},
+      // A page that says no more follow, though without works, ends the listing.
+      {{FakeRoute::Listing, FakeFault::NoMembers, author.works[7].awemeId, -1}, 8, 2, SummaryText(8, 0)},
+      {{FakeRoute::Listing, FakeFault::BrokenJson, author.works[7].awemeId, 2}, 20, 6, SummaryText(20, 0)},
+      {{FakeRoute::Listing, FakeFault::Huge, "", 1}, 20, 4, SummaryText(20, 0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(int(c.rule.route)) + "/" + std::to_string(int(c.rule.fault)));
@@ -123,11 +134,14 @@ TEST_F(HostileServiceTest, BrokenAnswersEndTheCollectionCleanly) {
     service.ClearFaults();
     service.Fail(c.rule);
     const int listingsBefore = service.CountRequests(FakeRoute::Listing);
-    Collect(service.ShortLink(id));
+    CollectUntilTheEnd(service.ShortLink(id));
     EXPECT_EQ(desktop->RowCount(), c.rows);
-    EXPECT_EQ(NoticeTexts().back(), SummaryText(c.rows, 0));
+    ASSERT_FALSE(NoticeTexts().empty());
+    EXPECT_EQ(NoticeTexts().back().rfind(c.notice, 0), 0u) << NoticeTexts().back();
+    if (c.notice == SummaryText(c.rows, 0)) EXPECT_EQ(NoticeTexts().back(), c.notice);
     EXPECT_TRUE(desktop->CollectEnabled());
     EXPECT_EQ(service.CountRequests(FakeRoute::Listing) - listingsBefore, c.listings);
+    EXPECT_TRUE(desktop->Messages().empty());
   }
 }
 

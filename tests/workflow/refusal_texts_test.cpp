@@ -24,6 +24,15 @@ TEST(RefusalTextsTest, NoticesNameTheCaseAndWhatHelps) {
   EXPECT_EQ(listing.rfind("抖音服务拒绝了后面的作品列表（只返回了状态，没有内容），本次列出了15个作品", 0), 0u)
       << listing;
   EXPECT_NE(listing.find("Cookie="), std::string::npos) << "how to set the cookie";
+  EXPECT_EQ(U(ListingRefusedNotice(0, ServiceRefusal::StatusCode, 200, false))
+                .rfind("抖音服务拒绝了作者的作品列表（返回了错误状态），本次没有列出作品。", 0),
+            0u)
+      << "no page at all: no \"later\" works";
+  // A collection from the same link would stop at the works it has: the notice says how
+  // to go on from the last one.
+  EXPECT_NE(listing.find("最后一行上点右键“复制作品地址”"), std::string::npos);
+  EXPECT_NE(U(ListingUnreachableNotice(4)).find("复制作品地址"), std::string::npos);
+  EXPECT_EQ(U(ListingUnreachableNotice(0)).find("复制作品地址"), std::string::npos);
   const std::string again = U(ListingRefusedNotice(15, ServiceRefusal::NothingInside, 200, true));
   EXPECT_NE(again.find("可能已失效"), std::string::npos) << "a cookie is set: it may have expired";
   EXPECT_NE(U(LookupRefusedNotice(ServiceRefusal::ErrorStatus, 503, false)).find("HTTP 503"),
@@ -33,10 +42,10 @@ TEST(RefusalTextsTest, NoticesNameTheCaseAndWhatHelps) {
 }
 
 TEST(RefusalTextsTest, EveryTextIsSaidAndFitsTheLocalCodePage) {
-  std::vector<Text> texts = {ServiceUnreachableNotice(), CertificateUntrustedNotice(),
-                             CookieRefusedNotice(),      LinkWithoutWorkNotice(),
-                             WorkNotFoundNotice(),       WorkPrivateNotice(),
-                             ListingUnreachableNotice(4), CookieAdvice(false),
+  std::vector<Text> texts = {ServiceUnreachableNotice(),  CertificateUntrustedNotice(),
+                             CookieRefusedNotice(),       WorkNotFoundNotice(),
+                             WorkPrivateNotice(),         ListingUnreachableNotice(4),
+                             ListingUnreachableNotice(0), CookieAdvice(false),
                              CookieAdvice(true)};
   for (int r = static_cast<int>(ServiceRefusal::ConnectionClosed);
        r <= static_cast<int>(ServiceRefusal::NothingInside); ++r) {
@@ -60,6 +69,7 @@ TEST(RefusalTextsTest, TooltipNamesEachAddress) {
   EXPECT_EQ(U(DownloadFailureTooltip(outcome)), "地址1：HTTP 403\n地址2：停滞超时\n地址3：未尝试");
   outcome.file = DownloadFailure::UnsafeName;
   EXPECT_EQ(U(DownloadFailureTooltip(outcome)).rfind("文件：文件名不可用\n地址1：", 0), 0u);
+  EXPECT_EQ(U(DownloadFailureTooltip(DownloadOutcome())), "没有可用的视频地址");
   outcome.ok = true;
   EXPECT_EQ(DownloadFailureTooltip(outcome), "");
 }

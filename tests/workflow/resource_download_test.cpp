@@ -152,7 +152,7 @@ TEST_F(ResourceDownloadTest, RowDownloadKeepsItsProgressInTheRegistryUntilItEnds
     seen.push_back(registry.Find(row));
   });
   const std::string& id = author.works[1].awemeId;
-  EXPECT_TRUE(DownloadRowFile(service.PlayUrl(id), Target("6、视频.mp4"), settings, &registry, 5));
+  EXPECT_TRUE(DownloadRowFile({service.PlayUrl(id)}, {}, Target("6、视频.mp4"), settings, &registry, 5).ok);
   EXPECT_EQ(ReadFileBytes(folder.Path() / "6、视频.mp4"), FakeVideoBytes(id, 300000));
   EXPECT_EQ(registry.Count(), 0);
   ASSERT_GE(seen.size(), 3u);
@@ -162,8 +162,24 @@ TEST_F(ResourceDownloadTest, RowDownloadKeepsItsProgressInTheRegistryUntilItEnds
 
   // A failed download ends its row the same way.
   service.Fail({FakeRoute::Video, FakeFault::CutMidBody, id, 1});
-  EXPECT_FALSE(DownloadRowFile(service.PlayUrl(id), Target("7、视频.mp4"), settings, &registry, 5));
+  EXPECT_FALSE(DownloadRowFile({service.PlayUrl(id)}, {}, Target("7、视频.mp4"), settings, &registry, 5).ok);
   EXPECT_EQ(registry.Count(), 0);
+
+  // A series of addresses is one download of the row: shown from its first address to the
+  // end of the one that gave the video, never gone in between.
+  {
+    std::lock_guard lock(mutex);
+    seen.clear();
+  }
+  service.Fail({FakeRoute::Video, FakeFault::CutMidBody, id, 1});
+  const DownloadOutcome outcome =
+      DownloadRowFile(service.PlayUrls(id), {}, Target("8、视频.mp4"), settings, &registry, 5);
+  EXPECT_TRUE(outcome.ok);
+  EXPECT_EQ(outcome.mirror, 1);
+  std::lock_guard lock(mutex);
+  ASSERT_GE(seen.size(), 2u);
+  for (size_t i = 0; i + 1 < seen.size(); ++i) EXPECT_TRUE(seen[i].has_value()) << i;
+  EXPECT_FALSE(seen.back().has_value());
 }
 
 // More downloads than transfer slots: those beyond the slots wait, and say so, until a
@@ -188,7 +204,7 @@ TEST_F(ResourceDownloadTest, DownloadsBeyondTheSlotsWaitTheirTurn) {
   for (int row = 0; row < downloads; ++row) {
     workers.emplace_back([&, row] {
       const Text target = Target(std::to_string(row) + ".mp4");
-      if (DownloadRowFile(service.PlayUrl(id), target, settings, &registry, row)) ++whole;
+      if (DownloadRowFile({service.PlayUrl(id)}, {}, target, settings, &registry, row).ok) ++whole;
     });
   }
   // Once every download has begun: as many run as there are slots, the rest wait.

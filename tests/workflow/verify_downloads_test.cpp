@@ -29,6 +29,7 @@ class VerifyDownloadsTest : public WorkflowFixture {
     desktop->SetCell(row, 1, Utf8ToLocal(title));
     desktop->SetCell(row, 2, author.works[i].awemeId);
     desktop->SetCell(row, 4, service.PlayUrl(author.works[i].awemeId));
+    workflow->rowDownloads.SetMirrors(row, {service.PlayUrl(author.works[i].awemeId)});
     desktop->SetRowFile(row, VideoFilePath(state->saveFolder.Get(), state->nickname.Get(),
                                            desktop->CellText(row, 0), desktop->CellText(row, 1)));
     state->lastRow = row;
@@ -76,8 +77,13 @@ TEST_F(VerifyDownloadsTest, RowsEndTrueOnlyForNonEmptyFiles) {
       "编号4正在下载，该弹窗仅用于进度提醒，无视即可。",
       "编号5下载失败，正在尝试从新下载，该弹窗仅用于进度提醒，无视即可。",
       "编号6正在下载，该弹窗仅用于进度提醒，无视即可。",
-      "当前作者已采集完毕，累计采集作品6，其中成功下载4个，下载失败2个。"};
+      "当前作者已采集完毕，累计采集作品6，其中成功下载4个，下载失败2个。"
+      "有2个视频的所有地址都下载失败，鼠标停在该行的“假”上可以看到每个地址的原因。"};
   EXPECT_EQ(NoticeTexts(), expected);
+  // A "假" row tells why its address gave no video; the others tell nothing.
+  EXPECT_EQ(LocalToUtf8(desktop->RowTooltip(3)), "地址1：HTTP 404");
+  EXPECT_EQ(LocalToUtf8(desktop->RowTooltip(4)), "地址1：传输中断");
+  for (int r : {0, 1, 2, 5}) EXPECT_EQ(desktop->RowTooltip(r), "") << "row " << r;
   const auto notices = desktop->Notices();
   for (size_t i = 0; i < notices.size(); ++i) {
     EXPECT_EQ(notices[i].x, 960);
@@ -109,7 +115,7 @@ TEST_F(VerifyDownloadsTest, RunningDownloadIsWaitedForNotRepeated) {
   const int row = AddRow(0, "慢");
   const std::string& id = author.works[0].awemeId;
   service.Fail({FakeRoute::Video, FakeFault::Stall, id, 1});
-  StartDownloadWorker(workflow, desktop->CellText(row, 4), Utf8ToLocal(VideoPath("作者", row).string()));
+  StartDownloadWorker(workflow, Utf8ToLocal(VideoPath("作者", row).string()), row);
   Verify();
   // The worker's stalled transfer ended as an empty file; the pass fetched it once more.
   EXPECT_EQ(VideoRequestsFor(id), 2);

@@ -26,7 +26,7 @@ class WorkLinksTest : public ::testing::Test {
   // The text as the collect button hands it to the worker: every space removed.
   std::string WorkIdOfPasted(std::string text) const {
     text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
-    return LocalToUtf8(WorkIdOfFirstLink(Utf8ToLocal(text), endpoints));
+    return LocalToUtf8(WorkIdOfFirstLink(Utf8ToLocal(text), {endpoints}).workId);
   }
 
   FakeDouyinService service;

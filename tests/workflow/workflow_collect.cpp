@@ -6,3 +6,9 @@ void WorkflowFixture::Collect(const std::string& link) {
   OnCollectClicked(workflow);
   WaitForSummary();
 }
+
+void WorkflowFixture::CollectUntilTheEnd(const std::string& link) {
+  desktop->SetLinkText(Utf8ToLocal(link));
+  OnCollectClicked(workflow);
+  WaitForCollectionEnd();
+}

@@ -14,9 +14,29 @@ std::string QueryValueOf(const std::string& target, const std::string& key) {
 
 }  // namespace
 
-std::string SummaryText(int listed, int failed) {
-  return "当前作者已采集完毕，累计采集作品" + std::to_string(listed) + "，其中成功下载" +
-         std::to_string(listed - failed) + "个，下载失败" + std::to_string(failed) + "个。";
+std::string SummaryText(int listed, int failed, const std::string& listingStop) {
+  std::string text = "当前作者已采集完毕，累计采集作品" + std::to_string(listed) + "，其中成功下载" +
+                     std::to_string(listed - failed) + "个，下载失败" + std::to_string(failed) + "个。" +
+                     listingStop;
+  if (failed > 0) {
+    text += "有" + std::to_string(failed) +
+            "个视频的所有地址都下载失败，鼠标停在该行的“假”上可以看到每个地址的原因。";
+  }
+  return text;
+}
+
+void WorkflowFixture::WaitForCollectionEnd() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  for (;;) {
+    bool noticesShown;
+    {
+      std::lock_guard lock(workflow->noticeMutex);
+      noticesShown = workflow->noticesShown == workflow->noticesAsked;
+    }
+    if (desktop->CollectEnabled() && noticesShown) return;
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the collection hangs";
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 void WorkflowFixture::WaitForSummary() {

@@ -61,6 +61,10 @@ class WorkflowFixture : public ::testing::Test {
   void Collect(const std::string& link);
   // Waits until the verify pass has shown its summary and given the button back.
   void WaitForSummary();
+  // Pastes link, clicks the collect button and waits until the button is back and every
+  // notice asked for is shown, however the collection ended (summary, notice, message box).
+  void CollectUntilTheEnd(const std::string& link);
+  void WaitForCollectionEnd();
 
   std::vector<std::string> NoticeTexts() const;  // UTF-8
   std::string Cell(int row, int column) const { return LocalToUtf8(desktop->CellText(row, column)); }
@@ -81,4 +85,6 @@ class WorkflowFixture : public ::testing::Test {
   int summariesSeen = 0;
 };
 
-std::string SummaryText(int listed, int failed);
+// The summary notice of a collection that listed listed works, failed of whose videos
+// failed, with why its listing stopped early (UTF-8, empty: it did not), as the tool words it.
+std::string SummaryText(int listed, int failed, const std::string& listingStop = "");
