@@ -1,7 +1,8 @@
 #pragma once
 // What the workers of a collection share: the state, the desktop, where the service is and
-// the pacing. The chain collect -> listing -> verify and the download and notice workers
-// each hold the workflow, so it lives as long as the last of them.
+// the pacing. The chain collect -> listing -> verify (then, with several links, the next
+// link's collect) and the download and notice workers each hold the workflow, so it lives
+// as long as the last of them.
 
 #include <condition_variable>
 #include <cstdint>
