@@ -2,10 +2,11 @@
 // pacing (200 ms after each new work) and time-outs.
 //
 //   build/bench/bench_collection --benchmark_filter=HundredWorksOfOneMegabyte
+//   build/bench/bench_collection --benchmark_filter=ThousandWorksOfOneMegabyte
 //   build/bench/bench_collection --benchmark_filter=FiftyWorksOfFiftyMegabytes
 //
-// Run each on its own: peak_rss_mb is the high-water mark of the whole process, the fake
-// service's share included.
+// Run each on its own (scripts/bench --all does): peak_rss_mb is the high-water mark of
+// the whole process, the fake service's share included.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -73,12 +74,15 @@ void Collection(benchmark::State& bench, int works, size_t videoBytes, int pause
     bench.SetIterationTime(seconds);
     total += seconds;
   }
-  bench.counters["floor_s"] = floor;
-  if (floor > 0) bench.counters["wall_over_floor"] = total / bench.iterations() / floor;
+  if (floor > 0) {  // a counter that is 0 in every repetition has no spread to report
+    bench.counters["floor_s"] = floor;
+    bench.counters["wall_over_floor"] = total / bench.iterations() / floor;
+  }
   bench.counters["peak_rss_mb"] = PeakRssMegabytes();
 }
 
 void HundredWorksOfOneMegabyte(benchmark::State& bench) { Collection(bench, 100, 1 << 20); }
+void ThousandWorksOfOneMegabyte(benchmark::State& bench) { Collection(bench, 1000, 1 << 20); }
 void FiftyWorksOfFiftyMegabytes(benchmark::State& bench) { Collection(bench, 50, 50u << 20); }
 // The same hundred works without the pauses: the work of a collection beyond its pacing.
 void HundredWorksWithoutPauses(benchmark::State& bench) { Collection(bench, 100, 1 << 20, 0); }
@@ -87,6 +91,7 @@ BENCHMARK(HundredWorksOfOneMegabyte)
     ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(HundredWorksWithoutPauses)
     ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(ThousandWorksOfOneMegabyte)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(FiftyWorksOfFiftyMegabytes)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

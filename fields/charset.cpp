@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "fields/bulk_codecs.h"
 #include "fields/unicode_codecs.h"
 
 namespace {
@@ -130,34 +131,13 @@ bool EncodeWithIconv(std::u32string_view units, const std::string& charset, Byte
   return true;
 }
 
-// The common case, UTF-8 to GBK, in one pass without intermediate buffers.
-Bytes Utf8ToGbk(std::string_view in) {
-  if (in.starts_with("\xEF\xBB\xBF")) in.remove_prefix(3);
-  // GBK never takes more bytes than UTF-8 for the same character, and a bad sequence
-  // (at least one byte) becomes one "?".
-  Bytes out(in.size());
-  unsigned char* o = out.data();
-  const GbkTable& table = TheGbkTable();
-  DecodeUtf8(in, [&](char32_t cp) {
-    if (cp < 0x80) {
-      if (cp == 0) return false;
-      *o++ = static_cast<unsigned char>(cp);
-      return true;
-    }
-    const uint16_t code = cp <= 0xFFFF ? table.fromUnicode[cp] : 0;
-    if (code == 0) {
-      *o++ = '?';
-    } else if (code > 0xFF) {
-      *o++ = static_cast<unsigned char>(code >> 8);
-      *o++ = static_cast<unsigned char>(code & 0xFF);
-    } else {
-      *o++ = static_cast<unsigned char>(code);
-    }
-    return true;
-  });
-  out.resize(static_cast<size_t>(o - out.data()));
-  return out;
+std::string_view WithoutByteOrderMark(std::string_view utf8) {
+  return utf8.starts_with("\xEF\xBB\xBF") ? utf8.substr(3) : utf8;
 }
+
+// The bytes before the first NUL byte: in UTF-8 and in GBK a zero byte is always the NUL
+// character, never part of another.
+std::string_view BeforeNul(std::string_view in) { return in.substr(0, in.find('\0')); }
 
 }  // namespace
 
@@ -170,8 +150,11 @@ Bytes ConvertCharset(const Bytes& input, std::string_view fromCharset, std::stri
   const Charset to = Classify(toCharset);
 
   Bytes out;
+  // The common cases, between UTF-8 and GBK, in one pass without intermediate buffers.
   if (from == Charset::Utf8 && to == Charset::Gbk) {
-    out = Utf8ToGbk(in);
+    bulk::AppendUtf8AsGbk(BeforeNul(WithoutByteOrderMark(in)), out);
+  } else if (from == Charset::Gbk && to == Charset::Utf8) {
+    bulk::AppendGbkAsUtf8(BeforeNul(in), out);
   } else {
     // Decode, keeping only what the local code page holds, up to the first NUL.
     std::u32string text;
@@ -182,7 +165,7 @@ Bytes ConvertCharset(const Bytes& input, std::string_view fromCharset, std::stri
     };
     switch (from) {
       case Charset::Utf8:
-        DecodeUtf8(in.starts_with("\xEF\xBB\xBF") ? in.substr(3) : in, keep);
+        DecodeUtf8(WithoutByteOrderMark(in), keep);
         break;
       case Charset::Gbk:
         DecodeGbk(in, keep);

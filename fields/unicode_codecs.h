@@ -16,78 +16,71 @@ inline constexpr char32_t kReplacementChar = 0xFFFD;
 
 // UTF-8, strict: no overlong forms, no surrogates, nothing above U+10FFFF. A bad
 // sequence is its longest valid-looking prefix (or one byte), as Unicode recommends.
+//
+// One character that starts with a byte of 0x80 or above at p (p < end); p moves past it.
+inline char32_t DecodeUtf8NonAscii(const unsigned char*& p, const unsigned char* end) {
+  const unsigned char c = *p++;
+  int need;
+  unsigned char lo = 0x80, hi = 0xBF;
+  char32_t cp;
+  if (c >= 0xC2 && c <= 0xDF) {
+    need = 1;
+    cp = c & 0x1F;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    need = 2;
+    cp = c & 0x0F;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    need = 3;
+    cp = c & 0x07;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    return kReplacementChar;
+  }
+  for (int i = 0; i < need; ++i) {
+    if (p == end || *p < lo || *p > hi) return kReplacementChar;
+    cp = cp << 6 | (*p & 0x3F);
+    ++p;
+    lo = 0x80;
+    hi = 0xBF;
+  }
+  return cp;
+}
+
 template <class Emit>
 void DecodeUtf8(std::string_view in, Emit&& emit) {
   const auto* p = reinterpret_cast<const unsigned char*>(in.data());
   const auto* end = p + in.size();
   while (p < end) {
-    const unsigned char c = *p;
-    if (c < 0x80) {
-      if (!emit(char32_t{c})) return;
-      ++p;
-      continue;
-    }
-    int need;
-    unsigned char lo = 0x80, hi = 0xBF;
-    char32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) {
-      need = 1;
-      cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      need = 2;
-      cp = c & 0x0F;
-      if (c == 0xE0) lo = 0xA0;
-      if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      need = 3;
-      cp = c & 0x07;
-      if (c == 0xF0) lo = 0x90;
-      if (c == 0xF4) hi = 0x8F;
-    } else {
-      if (!emit(kReplacementChar)) return;
-      ++p;
-      continue;
-    }
-    ++p;
-    bool bad = false;
-    for (int i = 0; i < need; ++i) {
-      if (p == end || *p < lo || *p > hi) {
-        bad = true;
-        break;
-      }
-      cp = cp << 6 | (*p & 0x3F);
-      ++p;
-      lo = 0x80;
-      hi = 0xBF;
-    }
-    if (!emit(bad ? kReplacementChar : cp)) return;
+    const char32_t cp = *p < 0x80 ? char32_t{*p++} : DecodeUtf8NonAscii(p, end);
+    if (!emit(cp)) return;
   }
 }
 
 // GBK as code page 936: ASCII, the euro sign at 80, double-byte characters. A lead byte
 // without a valid trail is one bad byte; a well-formed but unassigned pair is one bad pair.
+//
+// One character that starts with a byte of 0x80 or above at p (p < end); p moves past it.
+inline char32_t DecodeGbkNonAscii(const GbkTable& table, const unsigned char*& p,
+                                  const unsigned char* end) {
+  const unsigned char c = *p++;
+  if (c == 0x80) return 0x20AC;
+  if (IsGbkLead(c) && p < end && IsGbkTrail(*p)) {
+    const char32_t u = table.toUnicode[c << 8 | *p++];
+    return u != 0 ? u : kReplacementChar;
+  }
+  return kReplacementChar;
+}
+
 template <class Emit>
 void DecodeGbk(std::string_view in, Emit&& emit) {
   const GbkTable& table = TheGbkTable();
   const auto* p = reinterpret_cast<const unsigned char*>(in.data());
   const auto* end = p + in.size();
   while (p < end) {
-    const unsigned char c = *p;
-    char32_t cp;
-    if (c < 0x80) {
-      cp = c;
-      ++p;
-    } else if (c == 0x80) {
-      cp = 0x20AC;
-      ++p;
-    } else if (IsGbkLead(c) && p + 1 < end && IsGbkTrail(p[1])) {
-      const char32_t u = table.toUnicode[c << 8 | p[1]];
-      cp = u != 0 ? u : kReplacementChar;
-      p += 2;
-    } else {
-      cp = kReplacementChar;
-      ++p;
-    }
+    const char32_t cp = *p < 0x80 ? char32_t{*p++} : DecodeGbkNonAscii(table, p, end);
     if (!emit(cp)) return;
   }
 }
@@ -128,24 +121,30 @@ bool EncodeGbk(char32_t cp, Out& out) {
   return true;
 }
 
+// The UTF-8 bytes of one code point written at o; returns the end of what was written.
+inline unsigned char* WriteUtf8(char32_t cp, unsigned char* o) {
+  if (cp < 0x80) {
+    *o++ = static_cast<unsigned char>(cp);
+  } else if (cp < 0x800) {
+    *o++ = static_cast<unsigned char>(0xC0 | cp >> 6);
+    *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    *o++ = static_cast<unsigned char>(0xE0 | cp >> 12);
+    *o++ = static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F));
+    *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+  } else {
+    *o++ = static_cast<unsigned char>(0xF0 | cp >> 18);
+    *o++ = static_cast<unsigned char>(0x80 | (cp >> 12 & 0x3F));
+    *o++ = static_cast<unsigned char>(0x80 | (cp >> 6 & 0x3F));
+    *o++ = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+  }
+  return o;
+}
+
 template <class Out>
 void EncodeUtf8(char32_t cp, Out& out) {
-  using V = typename Out::value_type;
-  if (cp < 0x80) {
-    out.push_back(static_cast<V>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<V>(0xC0 | cp >> 6));
-    out.push_back(static_cast<V>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<V>(0xE0 | cp >> 12));
-    out.push_back(static_cast<V>(0x80 | (cp >> 6 & 0x3F)));
-    out.push_back(static_cast<V>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<V>(0xF0 | cp >> 18));
-    out.push_back(static_cast<V>(0x80 | (cp >> 12 & 0x3F)));
-    out.push_back(static_cast<V>(0x80 | (cp >> 6 & 0x3F)));
-    out.push_back(static_cast<V>(0x80 | (cp & 0x3F)));
-  }
+  unsigned char bytes[4];
+  out.insert(out.end(), bytes, WriteUtf8(cp, bytes));
 }
 
 inline void EncodeUtf16(char32_t cp, std::u16string& out) {

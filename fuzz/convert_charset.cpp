@@ -1,12 +1,15 @@
 // Arbitrary bytes through every conversion: no crash, and what comes out is well formed
-// (GBK round-trips through UTF-16, UTF-8 output decodes again without loss).
+// (GBK round-trips through UTF-16, UTF-8 output decodes again without loss); the bulk
+// edge conversions give what a character-by-character conversion gives.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
 #include "fields/charset.h"
 #include "fields/code_page.h"
+#include "fields/local_utf8.h"
 #include "fields/url_encode.h"
+#include "tests/fields/char_by_char.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
@@ -27,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // GBK to UTF-8 and back gives the same GBK text once it has been made well formed.
   const Text cleanGbk = Utf16ToText(TextToUtf16(asText, true));
   if (StringOf(ConvertCharset(GbkToUtf8Bytes(cleanGbk))) != cleanGbk) std::abort();
+
+  if (LocalToUtf8(asText) != GbkToUtf8CharByChar(asText)) std::abort();
+  if (Utf8ToLocal(asText) != Utf8ToGbkCharByChar(asText)) std::abort();
 
   CutUtf16AtNul(CodePageToUtf16(input, 65001), true);
   Utf16ToCodePage(std::u16string_view(reinterpret_cast<const char16_t*>(data), size / 2), 936);

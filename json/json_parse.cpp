@@ -18,17 +18,24 @@
 #include <vector>
 
 #include "fields/local_utf8.h"
+#include "json/padded_stream.h"
 
 namespace jsontree {
 
 namespace {
 
 // In place: strings are unescaped inside the converted text, which the arena keeps, so
-// nothing is copied. Iterative: nesting depth costs no stack. Numbers as text: they are
-// read as JavaScript reads them (-0 stays -0, 1e400 is Infinity), not as the reader would.
-constexpr unsigned kReadFlags = rapidjson::kParseInsituFlag | rapidjson::kParseIterativeFlag |
-                                rapidjson::kParseNumbersAsStringsFlag |
+// nothing is copied. Numbers as text: they are read as JavaScript reads them (-0 stays -0,
+// 1e400 is Infinity), not as the reader would.
+constexpr unsigned kReadFlags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag |
                                 rapidjson::kParseFullPrecisionFlag;
+
+// The reader's recursive descent is the faster reading, but every level of nesting costs it
+// stack, so it stops this deep. A text it cannot read, nested deeper or broken, is read
+// again by the iterative reader, whose nesting costs no stack and whose errors are the ones
+// reported.
+enum class Reading { Recursive, Iterative };
+constexpr size_t kMostRecursiveDepth = 256;
 
 // A number that the reader would refuse as too big, replaced in the text before a second
 // reading by a harmless number of the same length, with the value it really stands for.
@@ -41,8 +48,9 @@ struct PatchedNumber {
 // stacks; a container is laid out in the arena when it ends.
 class TreeBuilder {
  public:
-  TreeBuilder(Arena& arena, const char* base, const std::vector<PatchedNumber>& patched)
-      : arena_(arena), base_(base), patched_(patched) {}
+  TreeBuilder(Arena& arena, const char* base, const std::vector<PatchedNumber>& patched,
+              size_t mostDepth)
+      : arena_(arena), base_(base), patched_(patched), mostDepth_(mostDepth) {}
 
   Value root;
 
@@ -66,6 +74,7 @@ class TreeBuilder {
     return Put(Value::String(copy ? arena_.CopyText({s, n}) : s, n));
   }
   bool StartObject() {
+    if (frames_.size() == mostDepth_) return false;
     frames_.push_back({values_.size(), names_.size()});
     return true;
   }
@@ -89,6 +98,7 @@ class TreeBuilder {
     return Put(v);
   }
   bool StartArray() {
+    if (frames_.size() == mostDepth_) return false;
     frames_.push_back({values_.size(), names_.size()});
     return true;
   }
@@ -177,6 +187,7 @@ class TreeBuilder {
   Arena& arena_;
   const char* base_;
   const std::vector<PatchedNumber>& patched_;
+  const size_t mostDepth_;
   size_t nextPatch_ = 0;
   std::vector<Value> values_;
   std::vector<Name> names_;
@@ -322,11 +333,13 @@ std::string Padded(std::string text) {
 }
 
 bool ReadInto(Arena& arena, char* text, const std::vector<PatchedNumber>& patched, Value& out,
-              rapidjson::ParseResult& result) {
-  TreeBuilder builder(arena, text, patched);
+              rapidjson::ParseResult& result, Reading reading = Reading::Iterative) {
+  const bool recursive = reading == Reading::Recursive;
+  TreeBuilder builder(arena, text, patched, recursive ? kMostRecursiveDepth : std::numeric_limits<size_t>::max());
   rapidjson::Reader reader;
-  rapidjson::InsituStringStream stream(text);
-  result = reader.Parse<kReadFlags>(stream, builder);
+  PaddedStream stream(text);
+  result = recursive ? reader.Parse<kReadFlags>(stream, builder)
+                     : reader.Parse<kReadFlags | rapidjson::kParseIterativeFlag>(stream, builder);
   if (result.IsError()) return false;
   out = builder.root;
   return true;
@@ -400,8 +413,13 @@ bool ParseGbkJsonOrThrow(Arena& arena, std::string_view gbk, Value& out, ParseFa
     return false;
   }
   static const std::vector<PatchedNumber> kNone;
-  char* text = arena.Adopt(Padded(LocalToUtf8(gbk)));
+  std::string converted = LocalToUtf8(gbk);
+  const size_t size = converted.size();
+  char* text = arena.Adopt(Padded(std::move(converted)));
   rapidjson::ParseResult result;
+  if (ReadInto(arena, text, kNone, out, result, Reading::Recursive)) return true;
+  // The reading wrote over the text: the same text again, in the same place.
+  std::memcpy(text, LocalToUtf8(gbk).data(), size);
   if (ReadInto(arena, text, kNone, out, result)) return true;
 
   rapidjson::ParseErrorCode code = result.Code();

@@ -54,18 +54,20 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* utf8) {
   return button;
 }
 
-// The link a drag carries: the first web address of a drag of addresses (a drag of files
-// carries none), or else its text without the blanks around it. Empty when there is none.
-QString DroppedLink(const QMimeData* data) {
+// The links a drag carries: every web address of a drag of addresses, one a line (a drag of
+// files carries none), or else its text without the blanks around it. Empty when there is
+// none.
+QString DroppedLinks(const QMimeData* data) {
   if (!data) return QString();
   if (data->hasUrls()) {
+    QStringList links;
     for (const QUrl& url : data->urls()) {
       const QString scheme = url.scheme().toLower();
       if (url.isValid() && (scheme == QLatin1String("https") || scheme == QLatin1String("http"))) {
-        return url.toString();
+        links.append(url.toString());
       }
     }
-    return QString();
+    return links.join(QLatin1Char('\n'));
   }
   return data->hasText() ? data->text().trimmed() : QString();
 }
@@ -88,6 +90,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
       this);
   linkEdit_->setObjectName(QStringLiteral("LinkEdit"));
   linkEdit_->setGeometry(56, 8, 248, 40);
+  // Several links pasted one a line keep their line breaks (the box shows each as a space):
+  // "采集" removes the spaces, so a break folded into one would glue a line's words onto
+  // the link before it. A long list is not cut at the edit's usual 32767 characters.
+  linkEdit_->setMaxLength(kLinkTextLimit);
   // A drop on the link box replaces its text, as a drop anywhere else on the window does,
   // instead of inserting into it.
   linkEdit_->setAcceptDrops(false);
@@ -189,11 +195,11 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (!DroppedLink(event->mimeData()).isEmpty()) event->acceptProposedAction();
+  if (!DroppedLinks(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
-  const QString link = DroppedLink(event->mimeData());
+  const QString link = DroppedLinks(event->mimeData());
   if (link.isEmpty()) return;
   linkEdit_->setText(link);
   linkEdit_->setFocus();

@@ -7,8 +7,8 @@
 //
 // At its start size every control has its fixed place. The window can be enlarged, never
 // made smaller: the work list then grows to the right and down, the rest stays put. Enter
-// in the link box presses an enabled "采集"; a link dropped anywhere on the window replaces
-// the link box's text.
+// in the link box presses an enabled "采集"; links dropped anywhere on the window replace
+// the link box's text, and pasted or dropped text keeps its line breaks.
 
 #include <QRect>
 #include <QSize>
@@ -34,6 +34,8 @@ class MainWindow : public QWidget {
   static constexpr int kOuterHeight = 605;
   // The work list's place and size at the start size.
   static constexpr QRect kWorkListPlace{8, 176, 480, 392};
+  // Characters the link box holds: tens of thousands of pasted links.
+  static constexpr int kLinkTextLimit = 1 << 20;
 
   void SetCollectHandler(std::function<void()> handler);     // CollectButton clicked
   void SetSaveFolderHandler(std::function<void()> handler);  // SaveFolderButton clicked

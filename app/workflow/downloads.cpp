@@ -7,6 +7,7 @@
 #include "app/desktop/download_progress.h"
 #include "app/platform/file_system.h"
 #include "app/platform/worker_threads.h"
+#include "app/workflow/batch.h"
 #include "app/workflow/notices.h"
 #include "app/workflow/parts_progress.h"
 #include "app/workflow/refusal_texts.h"
@@ -131,6 +132,5 @@ void VerifyDownloads(const WorkflowPtr& workflow) {
   Text reason = state.listingStopReason.Get();
   if (state.failedCount > 0) reason += VideosFailedNotice(state.failedCount);
   const Text summary = SummaryNoticeWithReason(state.listedCount, state.failedCount, reason);
-  GiveCollectButtonBack(desktop);
-  ShowNotice(workflow, summary, false);
+  EndCollection(workflow, {CollectionEnd::Kind::Collected, summary});
 }

@@ -38,6 +38,7 @@ void WaitForDownloadWorkers(const Text& filePath);
 // Body of the VerifyWorker: visits the rows of the collection that started it, each against
 // the files of its plan, downloads again what is empty or missing, marks each row "真" (its
 // work complete) or "假" (not, after its own attempt, counted once in failedCount, with a
-// tooltip that says why of each part), gives the collect button back and shows the summary
-// of that collection, followed by why its listing stopped early and how many works failed.
+// tooltip that says why of each part) and ends the collection (EndCollection) with the
+// summary of that collection, followed by why its listing stopped early and how many works
+// failed.
 void VerifyDownloads(const WorkflowPtr& workflow);

@@ -7,8 +7,10 @@
 #include "app/platform/worker_threads.h"
 #include "app/store/collection_database.h"
 #include "app/store/user_cookie.h"
+#include "app/workflow/batch.h"
 #include "app/workflow/fetch_page_text.h"
 #include "app/workflow/file_names.h"
+#include "app/workflow/link_failure.h"
 #include "app/workflow/listing_loop.h"
 #include "app/workflow/notices.h"
 #include "app/workflow/refusal_texts.h"
@@ -28,36 +30,44 @@ void ReadCookieForCollection(const WorkflowPtr& workflow) {
   if (cookie.state == CookieState::Refused) ShowNotice(workflow, CookieRefusedNotice(), false);
 }
 
-// Why a short link named no work when the service did not really answer it; empty when it
-// answered (or was never asked): the link itself names no work. The short-link host answers
-// 404 for a code it does not know.
-Text ShortLinkFailureNotice(const LinkedWork& linked, bool cookieSet) {
-  if (!linked.shortLinkAnswer) return Text();
+// Why a short link named no work: the service did not really answer it, or it answered and
+// named none (the short-link host answers 404 for a code it does not know).
+LinkFailure ShortLinkFailure(const LinkedWork& linked) {
+  if (!linked.shortLinkAnswer) return {LinkFailureKind::NamesNoWork};
   const ServiceAnswer& answer = *linked.shortLinkAnswer;
-  if (answer.reach == ServiceReach::Unreachable) return ServiceUnreachableNotice();
-  if (answer.reach == ServiceReach::Untrusted) return CertificateUntrustedNotice();
+  if (answer.reach == ServiceReach::Unreachable) return {LinkFailureKind::Unreachable};
+  if (answer.reach == ServiceReach::Untrusted) return {LinkFailureKind::Untrusted};
   const ServiceRefusal refusal = RequestRefusal(answer);
-  if (refusal == ServiceRefusal::None || answer.status == 404) return Text();
-  return LookupRefusedNotice(refusal, answer.status, cookieSet);
+  if (refusal == ServiceRefusal::None || answer.status == 404) {
+    return {LinkFailureKind::NamesNoWork};
+  }
+  return {LinkFailureKind::Refused, refusal, answer.status};
 }
 
-// What the user is told when the detail answer gives no author; empty for a work.
-Text LookupFailureNotice(const DetailReading& reading, int status, bool cookieSet) {
+// Why the detail answer gives no author; nullopt for a work.
+std::optional<LinkFailure> LookupFailure(const DetailReading& reading, int status) {
   switch (reading.verdict) {
     case DetailVerdict::Work:
-      return Text();
+      return std::nullopt;
     case DetailVerdict::NotFound:
-      return WorkNotFoundNotice();
+      return LinkFailure{LinkFailureKind::NotFound};
     case DetailVerdict::Private:
-      return WorkPrivateNotice();
+      return LinkFailure{LinkFailureKind::Private};
     case DetailVerdict::Refused:
-      return LookupRefusedNotice(reading.refusal, status, cookieSet);
+      return LinkFailure{LinkFailureKind::Refused, reading.refusal, status};
     case DetailVerdict::Unreachable:
-      return ServiceUnreachableNotice();
+      return LinkFailure{LinkFailureKind::Unreachable};
     case DetailVerdict::Untrusted:
-      return CertificateUntrustedNotice();
+      return LinkFailure{LinkFailureKind::Untrusted};
   }
-  return Text();
+  return std::nullopt;
+}
+
+// The link's collection ends here, with nothing listed or recorded.
+void EndWithFailure(const WorkflowPtr& workflow, const LinkFailure& failure) {
+  const bool cookieSet = !workflow->state->userCookie.Get().empty();
+  EndCollection(workflow, {CollectionEnd::Kind::Failed, LinkFailureNotice(failure, cookieSet),
+                           LinkFailureReason(failure)});
 }
 
 }  // namespace
@@ -77,41 +87,46 @@ void OnCollectClicked(const WorkflowPtr& workflow) {
 }
 
 void CollectFromLink(const WorkflowPtr& workflow) {
-  Desktop& desktop = *workflow->desktop;
   ReadCookieForCollection(workflow);
-  const LinkedWork linked = WorkIdOfFirstLink(desktop.LinkText(), SessionOf(*workflow));
-  if (linked.workId.empty()) {
-    const Text notice = ShortLinkFailureNotice(linked, !workflow->state->userCookie.Get().empty());
-    if (notice.empty()) {
-      // Nothing to look up: an older id would collect another work's author, an empty one
-      // would list nothing and call that a finished collection.
-      desktop.ShowMessage(UnrecognisedLinkMessage(), MessageTitle());
-      GiveCollectButtonBack(desktop);
-    } else {
-      GiveCollectButtonBack(desktop);
-      ShowNotice(workflow, notice, false);
-    }
+  std::vector<Text> links = FindWorkLinks(workflow->desktop->LinkText(), workflow->endpoints);
+  if (links.empty()) {
+    // Nothing to look up: an older id would collect another work's author, an empty one
+    // would list nothing and call that a finished collection.
+    workflow->desktop->ShowMessage(UnrecognisedLinkMessage(), MessageTitle());
+    GiveCollectButtonBack(*workflow->desktop);
     return;
   }
-  workflow->state->workId.Set(linked.workId);
-  const Text failure = LookupWork(*workflow);
-  if (!failure.empty()) {
+  CollectBatch(workflow, std::move(links));
+}
+
+void CollectLink(const WorkflowPtr& workflow, const Text& link) {
+  CollectorState& state = *workflow->state;
+  const LinkedWork linked = WorkIdOfLink(link, SessionOf(*workflow));
+  if (linked.workId.empty()) {
+    EndWithFailure(workflow, ShortLinkFailure(linked));
+    return;
+  }
+  state.workId.Set(linked.workId);
+  if (const std::optional<LinkFailure> failure = LookupWork(*workflow)) {
     // No author, so nothing to list or record.
-    GiveCollectButtonBack(desktop);
-    ShowNotice(workflow, failure, false);
+    EndWithFailure(workflow, *failure);
+    return;
+  }
+  if (workflow->batch.Collected(state.secUid.Get())) {
+    EndCollection(workflow, {CollectionEnd::Kind::Skipped});
     return;
   }
   StartDetached([workflow] { ListAuthorWorks(workflow); });
 }
 
-Text LookupWork(Workflow& workflow) {
+std::optional<LinkFailure> LookupWork(Workflow& workflow) {
   CollectorState& state = *workflow.state;
   const ServiceSession session = SessionOf(workflow);
   const ServiceAnswer answer =
       FetchServiceAnswer(workflow.endpoints.DetailAddress(state.workId.Get()), session);
-  const Text failure =
-      LookupFailureNotice(ReadDetailAnswer(answer), answer.status, !session.cookie.empty());
-  if (!failure.empty()) return failure;
+  if (std::optional<LinkFailure> failure = LookupFailure(ReadDetailAnswer(answer), answer.status)) {
+    return failure;
+  }
   JsonDocument json;  // root name "da"
   json.Parse(answer.body);
   state.secUid.Set(json.GetText("['aweme_detail'].author['sec_uid']"));
@@ -122,5 +137,5 @@ Text LookupWork(Workflow& workflow) {
   // An earlier run ended during a download may have left its temporary file here.
   RemoveDownloadLeftovers(folder);
   json.Clear();
-  return Text();
+  return std::nullopt;
 }

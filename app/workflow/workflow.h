@@ -1,7 +1,8 @@
 #pragma once
 // What the workers of a collection share: the state, the desktop, where the service is and
-// the pacing. The chain collect -> listing -> verify and the download and notice workers
-// each hold the workflow, so it lives as long as the last of them.
+// the pacing. The chain collect -> listing -> verify (then, with several links, the next
+// link's collect) and the download and notice workers each hold the workflow, so it lives
+// as long as the last of them.
 
 #include <condition_variable>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "app/desktop/desktop.h"
 #include "app/platform/resource_download.h"
+#include "app/workflow/collection_batch.h"
 #include "app/workflow/collector_state.h"
 #include "app/workflow/fetch_page_text.h"
 #include "app/workflow/row_downloads.h"
@@ -32,6 +34,8 @@ struct Workflow {
   DownloadSettings download;
   // The videos' addresses and last outcomes of the rows.
   RowDownloads rowDownloads;
+  // The links of the last press of "采集" and what became of each.
+  CollectionBatch batch;
 
   // Notices are shown in the order they were asked for, although each has its own worker.
   std::mutex noticeMutex;

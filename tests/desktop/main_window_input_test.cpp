@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -117,9 +118,16 @@ TEST(MainWindowInputTest, DroppedLinkReplacesTheLinkBoxText) {
        Q("7.99 复制打开抖音 https://v.douyin.com/abc123/")},
       {"address on the list", onList, {Q("https://www.douyin.com/video/7300000000000000001")},
        Q("ignored when an address comes"), Q("https://www.douyin.com/video/7300000000000000001")},
-      {"the first web address of several", onLabel,
+      {"the web address among files", onLabel,
        {Q("file:///tmp/a.mp4"), Q("https://v.douyin.com/xyz/")}, QString(),
        Q("https://v.douyin.com/xyz/")},
+      {"every web address of several, one a line", onList,
+       {Q("https://v.douyin.com/xyz/"), Q("file:///tmp/a.mp4"),
+        Q("https://www.douyin.com/video/7300000000000000002")},
+       QString(), Q("https://v.douyin.com/xyz/\nhttps://www.douyin.com/video/7300000000000000002")},
+      {"lines of text keep their breaks", onEdit, {},
+       Q(" 小李 https://v.douyin.com/a1/\r\n\n2.https://www.douyin.com/video/7300000000000000002\n"),
+       Q("小李 https://v.douyin.com/a1/\r\n\n2.https://www.douyin.com/video/7300000000000000002")},
       {"files only", onEdit, {Q("file:///tmp/a.mp4")}, Q("/tmp/a.mp4"), QString()},
       {"blank text", onList, {}, Q(" \n\t"), QString()},
   };
@@ -132,6 +140,33 @@ TEST(MainWindowInputTest, DroppedLinkReplacesTheLinkBoxText) {
     const bool taken = Drop(window, c.at, &data);
     EXPECT_EQ(taken, !c.shown.isEmpty());
     EXPECT_EQ(window.LinkEdit()->text(), c.shown.isEmpty() ? before : c.shown);
+  }
+}
+
+TEST(MainWindowInputTest, PastedLinesKeepEveryLink) {
+  MainWindow window;
+  window.ShowAtPlace();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QLineEdit* edit = window.LinkEdit();
+  edit->setFocus();
+  // A list as long as people keep, beyond the 32767 characters a line edit holds unless told.
+  QString longList;
+  for (int i = 0; longList.size() <= 40000; ++i) {
+    longList += Q("作者") + QString::number(i) + Q(" https://v.douyin.com/c") + QString::number(i) +
+                Q("/\n");
+  }
+  const QString pastes[] = {
+      Q("https://v.douyin.com/a1/\nhttps://v.douyin.com/b2/\n"),
+      Q("1.https://www.douyin.com/video/7300000000000000001\r\n2.https://v.douyin.com/b2/"),
+      longList,
+  };
+  for (const QString& pasted : pastes) {
+    SCOPED_TRACE(pasted.left(60).toStdString());
+    edit->setText(Q("https://v.douyin.com/old/"));
+    QApplication::clipboard()->setText(pasted);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), pasted);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "app/desktop/main_window.h"
 #include "app/desktop/notice_balloon.h"
 #include "app/desktop/qt_desktop.h"
+#include "app/store/profile_file.h"
 #include "app/workflow/link_intake.h"
 #include "app/workflow/refusal_texts.h"
 #include "app/platform/worker_threads.h"
@@ -142,6 +144,87 @@ TEST_F(MainWindowCollectionTest, RefusalIsSaidInTheBalloonAndEveryFailedVideoOnI
     const QString tooltip = model->data(model->index(r, 1), Qt::ToolTipRole).toString();
     EXPECT_TRUE(tooltip.startsWith(Q("地址1：HTTP 403\n地址2：HTTP 403"))) << tooltip.toStdString();
   }
+}
+
+// Counts the times a widget becomes enabled.
+class EnabledCount : public QObject {
+ public:
+  int enabled = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::EnabledChange && static_cast<QWidget*>(watched)->isEnabled()) {
+      ++enabled;
+    }
+    return false;
+  }
+};
+
+TEST_F(MainWindowCollectionTest, SeveralAuthorsPastedAtOnce) {
+  // Three authors: one by its short link, one by its desktop link, one whose lookup the
+  // service refuses (an empty answer), inside a share text, among words and blank lines.
+  const FakeAuthor first = MakeFakeAuthor(21, "山里的阿明", 9, 30000);
+  const FakeAuthor second = MakeFakeAuthor(22, "海边的小鱼", 5, 20000);
+  const FakeAuthor refused = MakeFakeAuthor(23, "被拒绝的作者", 3, 2000);
+  service.AddAuthor(second);
+  service.AddAuthor(refused);
+  service.Fail({FakeRoute::Detail, FakeFault::EmptyBody, refused.works[0].awemeId, -1});
+  ASSERT_NO_FATAL_FAILURE(Start(first, 2));
+  const std::string refusedLink = service.ShortLink(refused.works[0].awemeId);
+  const std::string pasted =
+      "今天要采集的作者：\n\n" + service.ShortLink(first.works[0].awemeId) + "\r\n" +
+      "海边的小鱼 主页第一个视频 " + service.DesktopLink(second.works[0].awemeId) + "\n\n" +
+      "7.43 复制打开抖音，看看【被拒绝的作者的作品】" + refused.works[0].desc + " " + refusedLink +
+      " 复制此链接，打开Dou音搜索，直接观看视频！\n";
+
+  // Pasted as a user pastes it, then "采集".
+  QApplication::clipboard()->setText(Q(pasted));
+  window.LinkEdit()->setFocus();
+  QTest::keyClick(window.LinkEdit(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(window.LinkEdit(), Qt::Key_V, Qt::ControlModifier);
+  EnabledCount buttonBack;
+  window.CollectButton()->installEventFilter(&buttonBack);
+  QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
+  QString withoutSpaces = Q(pasted);
+  withoutSpaces.remove(QLatin1Char(' '));
+  EXPECT_EQ(window.LinkEdit()->text(), withoutSpaces);
+
+  const QString summary =
+      Q("批量采集已完毕：共3个链接，采集了2个作者，累计采集作品14，其中成功下载14个，下载失败0个。\n"
+        "「山里的阿明」采集作品9个，下载失败0个。\n"
+        "「海边的小鱼」采集作品5个，下载失败0个。\n"
+        "第3个链接 " + refusedLink + " 采集失败：抖音服务拒绝了作品查询（返回内容为空）。");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.Balloon()->Text() == summary; }, 120000))
+      << window.Balloon()->Text().toStdString();
+  // The button stayed "采集中" through both collections and came back once, at the end.
+  EXPECT_EQ(buttonBack.enabled, 1);
+  EXPECT_TRUE(window.CollectButton()->isEnabled());
+  EXPECT_EQ(window.CollectButton()->text(), Q("采集"));
+
+  // One list, numbered as the records: the second author's keys go on after the first's.
+  QAbstractItemModel* model = window.WorkList()->model();
+  ASSERT_EQ(model->rowCount(), 14);
+  const Text database = Utf8ToLocal((scratch.Path() / "数据库文件.ini").string());
+  for (int r = 0; r < 14; ++r) {
+    const FakeAuthor& author = r < 9 ? first : second;
+    const FakeWork& w = author.works[r < 9 ? r : r - 9];
+    SCOPED_TRACE(w.awemeId);
+    auto cell = [&](int c) { return model->data(model->index(r, c), Qt::DisplayRole).toString(); };
+    EXPECT_EQ(cell(0), QString::number(r + 1));
+    EXPECT_EQ(cell(2), Q(w.awemeId));
+    EXPECT_EQ(cell(3), Q("真"));
+    EXPECT_EQ(LocalToUtf8(ReadProfileValue(database, Utf8ToLocal(author.nickname),
+                                           std::to_string(r + 1))),
+              w.awemeId + " " + service.PlayUrl(w.awemeId));
+    const auto file = saveFolder / author.nickname /
+                      (std::to_string(r + 1) + "、" + FakeTitleAsSaved(w.desc) + ".mp4");
+    EXPECT_EQ(ReadFileBytes(file), FakeVideoBytes(w.awemeId, w.videoSize));
+  }
+  // The refused author has no section: its lookup was refused, so its name was never known
+  // and nothing of it was recorded, as a collection of that link alone leaves it. No folder.
+  EXPECT_EQ(ListProfileSections(database),
+            (std::vector<Text>{Utf8ToLocal(first.nickname), Utf8ToLocal(second.nickname)}));
+  EXPECT_FALSE(std::filesystem::exists(saveFolder / refused.nickname));
 }
 
 // Pixels of the progress bar's colour in the "下载" cell of row, as the list paints it now.

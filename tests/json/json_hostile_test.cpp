@@ -43,6 +43,23 @@ TEST(JsonHostile, DeeplyNestedObjectsMergeWithoutRecursion) {
   EXPECT_EQ(doc.GetAllValues(values, "", true), 1);
 }
 
+// Shallow answers are read by a reader that stops a few hundred levels down; deeper ones
+// are read again from the start, after the first reading has already unescaped strings in
+// place. Both must give the same values either side of that depth.
+TEST(JsonHostile, EscapedStringsReadTheSameAtAnyDepth) {
+  for (int depth : {1, 254, 255, 256, 257, 5000}) {
+    const std::string text = "[\"a\\u0026b\\n\"," + std::string(depth, '[') + "\"x\\u0026y\"" +
+                             std::string(depth, ']') + ",\"\\/end\"]";
+    JsonDocument doc;
+    ASSERT_TRUE(doc.Parse(text)) << depth;
+    std::string inner = "[1]";
+    for (int i = 0; i < depth; ++i) inner += "[0]";
+    EXPECT_EQ(doc.GetText("[0]"), "a&b\n") << depth;
+    EXPECT_EQ(doc.GetText(inner), "x&y") << depth;
+    EXPECT_EQ(doc.GetText("[2]"), "/end") << depth;
+  }
+}
+
 TEST(JsonHostile, UnbalancedNestingFails) {
   JsonDocument doc;
   ScriptError error;

@@ -94,6 +94,20 @@ std::vector<std::string> Corpus() {
   lines.push_back(R"({"名字":"值","key with space":"v","\u2028":"line sep","":"empty name"})");
   lines.push_back(R"({"url":"https:\/\/example.com\/a?b=1\u0026c=2","nested":"{\"inner\":\"json\"}"})");
   lines.push_back(R"([1e21,1e-7,-0,0.1,123456789012345678901,1e400])");
+  // Strings as the service writes its URLs: escapes every few characters, at every offset
+  // from the start of a word, between runs of every length.
+  const std::vector<std::string> pieces = {
+      "\\u0026", "\\u003D", "\\u003d", "\\u007f", "\\u0001", "\\u00e9", "\\u4e2d", "\\ud83d\\ude00",
+      "\\\"", "\\\\", "\\/", "\\n", "\\t", "\\b", "\\f", "\\r", "中文", "é", "\\\\u0026"};
+  for (int i = 0; i < 400; ++i) {
+    std::string s = "\"";
+    const int parts = static_cast<int>(random() % 12);
+    for (int k = 0; k < parts; ++k) {
+      s += std::string(random() % 20, static_cast<char>('a' + random() % 26));
+      s += pieces[random() % pieces.size()];
+    }
+    lines.push_back(s + "\"");
+  }
   return lines;
 }
 

@@ -93,6 +93,29 @@ TEST(JsonParse, ErrorRecordTellsWhatAndWhere) {
   EXPECT_NE(error.Number, 0);
 }
 
+// Strings are unescaped in place while they are read; a broken string after escapes that
+// were undone is still reported where it breaks in the text as given.
+TEST(JsonParse, BrokenStringsAfterEscapesAreReportedWhereTheyBreak) {
+  struct Case {
+    std::string text;
+    int column;
+  };
+  const Case cases[] = {
+      {"[\"a\\u0026b\\x\"]", 11},                      // unknown escape: at its backslash
+      {"[\"\\u0026\\u0026\\u00G1\"]", 15},              // not hex
+      {"[\"\\u0026\\n\\u002\"]", 11},                     // an escape cut short
+      {"[\"\\u0026\\\"\x01\"]", 11},                       // a raw control character
+      {"[\"\\u0026abcdefghijklmnopqrstuvwxyz", 35},         // no closing quote
+  };
+  for (const Case& c : cases) {
+    JsonDocument doc;
+    ScriptError error;
+    EXPECT_FALSE(doc.Parse(c.text, false, &error)) << c.text;
+    EXPECT_EQ(error.Line, 1) << c.text;
+    EXPECT_EQ(error.Column, c.column) << c.text;
+  }
+}
+
 TEST(JsonParse, NumbersReadAndWriteAsJavaScriptDoes) {
   struct Case {
     const char* text;

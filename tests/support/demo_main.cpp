@@ -2,8 +2,11 @@
 // collection can be watched on a machine without the real service.
 //
 //   trawlix-demo [--works N] [--video-kb K] [--video-kbps R] [--auto] [--service MODE]
-//                [--cookie]
+//                [--cookie] [--authors A]
 //
+// --authors A makes A authors of N works each and puts a link of each into the link box, one
+// a line, in the forms users paste (short link, desktop link, share text, a work opened over
+// an author's page), so "采集" collects them one after another.
 // Videos go out at R KB per second (default 1024, 0: as fast as the loopback takes), so the
 // progress of their downloads can be watched in the list.
 // The database and the videos go to a fresh folder under /tmp, printed at start and kept
@@ -21,6 +24,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/store/collection_database.h"
 #include "app/workflow/collector_state.h"
@@ -37,12 +41,52 @@
 #include "tests/support/fake_douyin_service.h"
 #include "tests/support/fake_service_modes.h"
 
+namespace {
+
+std::string DemoNickname(int author) {
+  static const char* const names[] = {"旅行的小王", "山里的阿明", "海边的小鱼", "爱做饭的李姐",
+                                      "城市夜跑者", "猫咪日记",   "老张钓鱼",   "跳舞的小雨"};
+  if (author < 8) return names[author];
+  return "作者" + std::to_string(author + 1);
+}
+
+// What the link box starts with: the short link of a single author's newest work; for
+// several, a link of each, one a line, in the forms users paste.
+std::string DemoLinks(const FakeDouyinService& service, const std::vector<FakeAuthor>& authors) {
+  if (authors.size() == 1) return service.ShortLink(authors[0].works[0].awemeId);
+  std::string links;
+  for (size_t a = 0; a < authors.size(); ++a) {
+    const FakeAuthor& author = authors[a];
+    const std::string& id = author.works[0].awemeId;
+    switch (a % 4) {
+      case 0:
+        links += service.ShortLink(id);
+        break;
+      case 1:
+        links += service.DesktopLink(id);
+        break;
+      case 2:
+        links += "7.43 复制打开抖音，看看【" + author.nickname + "的作品】 " + service.ShortLink(id) +
+                 " 复制此链接，打开Dou音搜索，直接观看视频！";
+        break;
+      case 3:
+        links += service.WebOrigin() + "user/" + author.secUid + "?modal_id=" + id;
+        break;
+    }
+    links += "\n";
+  }
+  return links;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   int works = 24;
   int videoKb = 2048;
   int videoKbps = 1024;
   bool autoCollect = false;
   bool withCookie = false;
+  int authors = 1;
   FakeServiceMode mode = FakeServiceMode::Polite;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -51,6 +95,7 @@ int main(int argc, char** argv) {
     else if (arg == "--video-kbps" && i + 1 < argc) videoKbps = std::max(0, std::atoi(argv[++i]));
     else if (arg == "--auto") autoCollect = true;
     else if (arg == "--cookie") withCookie = true;
+    else if (arg == "--authors" && i + 1 < argc) authors = std::max(1, std::atoi(argv[++i]));
     else if (arg == "--service" && i + 1 < argc) {
       const std::optional<FakeServiceMode> named = FakeServiceModeNamed(argv[++i]);
       if (!named) {
@@ -67,9 +112,12 @@ int main(int argc, char** argv) {
 
   FakeDouyinService service;
   // Image posts (one in three works, some with a live photo) among the videos.
-  const FakeAuthor author = MakeFakeAuthorWithImagePosts(7, "旅行的小王", works,
-                                                         static_cast<size_t>(videoKb) * 1024, 200 * 1024);
-  service.AddAuthor(author);
+  std::vector<FakeAuthor> sample;
+  for (int a = 0; a < authors; ++a) {
+    sample.push_back(MakeFakeAuthorWithImagePosts(7 + a, DemoNickname(a), works,
+                                                  static_cast<size_t>(videoKb) * 1024, 200 * 1024));
+    service.AddAuthor(sample.back());
+  }
   // A little time per page, as the real service takes.
   service.SetListingDelay(std::chrono::milliseconds(150));
   service.SetVideoRate(static_cast<size_t>(videoKbps) * 1024);
@@ -100,7 +148,7 @@ int main(int argc, char** argv) {
   window.SetSaveFolderHandler([state, desktop] { ChooseSaveFolder(*state, *desktop); });
   window.SetConfigHandler([state, desktop] { ShowConfigLocation(*state, *desktop); });
   window.SetCloseHandler([] { EndProcess(0); });
-  window.LinkEdit()->setText(QString::fromStdString(service.ShortLink(author.works[0].awemeId)));
+  window.LinkEdit()->setText(QString::fromStdString(DemoLinks(service, sample)));
   window.ShowAtPlace();
   StartStartupWorker(*state, *desktop);
   if (autoCollect) {

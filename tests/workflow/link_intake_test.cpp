@@ -47,7 +47,7 @@ TEST_F(LinkIntakeTest, LinksThatNameAWork) {
       service.DesktopLink(id),
       // The browser's query after the id, which once went to the detail API inside aweme_id.
       service.DesktopLink(id) + "?previous_page=app_code_link",
-      "看看这个" + service.DesktopLink(id) + service.DesktopLink(author.works[5].awemeId),
+      // Several links are a batch: tests/workflow/batch_test.cpp.
   };
   for (const std::string& link : cases) {
     SCOPED_TRACE(link);
