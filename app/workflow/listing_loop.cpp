@@ -198,10 +198,11 @@ void ListAuthorWorks(const WorkflowPtr& workflow) {
       } else if (recordedWork != archive.recorded.end()) {
         ++seen;
         // A recorded image post whose video arrived may still miss pictures: the archive
-        // cannot tell without the post, so each one met is looked at, once.
+        // cannot tell without the post, so each one met is looked at, once. (One that lists
+        // more pictures than are read is never whole; what can be saved of it is asked for.)
         if (!work.post.pictures.empty() &&
-            !WorkComplete(PlanOf(*workflow, recordedWork->second, state.workTitle.Get(), workId,
-                                 work))) {
+            !MissingParts(PlanOf(*workflow, recordedWork->second, state.workTitle.Get(), workId,
+                                 work)).empty()) {
           ListOwedWork(workflow, recordedWork->second, work);
         }
       } else if (isNew) {
