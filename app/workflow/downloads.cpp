@@ -130,7 +130,7 @@ void VerifyDownloads(const WorkflowPtr& workflow) {
   // The summary keeps its words; why the listing stopped early and how many videos came
   // from no address follow them.
   Text reason = state.listingStopReason.Get();
-  if (state.failedCount > 0) reason += VideosFailedNotice(state.failedCount);
+  if (state.failedCount > 0) reason += WorksIncompleteNotice(state.failedCount);
   const Text summary = SummaryNoticeWithReason(state.listedCount, state.failedCount, reason);
   EndCollection(workflow, {CollectionEnd::Kind::Collected, summary});
 }

@@ -96,9 +96,9 @@ Text ListingUnreachableNotice(int listedWorks) {
          Utf8ToLocal("个作品。请检查网络。") + ResumeHint();
 }
 
-Text VideosFailedNotice(int failedVideos) {
-  return Utf8ToLocal("有") + std::to_string(failedVideos) +
-         Utf8ToLocal("个视频的所有地址都下载失败，鼠标停在该行的“假”上可以看到每个地址的原因。");
+Text WorksIncompleteNotice(int incompleteWorks) {
+  return Utf8ToLocal("有") + std::to_string(incompleteWorks) +
+         Utf8ToLocal("个作品没有下载完整，鼠标停在该行的“假”上可以看到原因。");
 }
 
 Text SummaryNoticeWithReason(int listedCount, int failedCount, const Text& reason) {

@@ -29,8 +29,9 @@ Text WorkPrivateNotice();
 Text ListingRefusedNotice(int listedWorks, ServiceRefusal refusal, int status, bool cookieSet);
 // The listing stopped because the service could not be reached any more.
 Text ListingUnreachableNotice(int listedWorks);
-// failedVideos videos got nothing from any of their addresses.
-Text VideosFailedNotice(int failedVideos);
+// incompleteWorks works lack a file after the verify pass (every address failed, the disk
+// was full, ...); their rows tell why.
+Text WorksIncompleteNotice(int incompleteWorks);
 
 // The summary notice as it always reads, with the reason after it (nothing after it for an
 // empty reason).

@@ -15,9 +15,9 @@ namespace {
 std::string U(const Text& gbk) { return LocalToUtf8(gbk); }
 
 TEST(RefusalTextsTest, NoticesNameTheCaseAndWhatHelps) {
-  EXPECT_EQ(U(SummaryNoticeWithReason(12, 2, VideosFailedNotice(2))),
+  EXPECT_EQ(U(SummaryNoticeWithReason(12, 2, WorksIncompleteNotice(2))),
             "当前作者已采集完毕，累计采集作品12，其中成功下载10个，下载失败2个。"
-            "有2个视频的所有地址都下载失败，鼠标停在该行的“假”上可以看到每个地址的原因。");
+            "有2个作品没有下载完整，鼠标停在该行的“假”上可以看到原因。");
   EXPECT_EQ(U(SummaryNoticeWithReason(3, 0, "")), "当前作者已采集完毕，累计采集作品3，其中成功下载3个，下载失败0个。");
 
   const std::string listing = U(ListingRefusedNotice(15, ServiceRefusal::NothingInside, 200, false));

@@ -97,7 +97,7 @@ TEST_F(VerifyDownloadsTest, RowsEndTrueOnlyForNonEmptyFiles) {
       "编号5下载失败，正在尝试从新下载，该弹窗仅用于进度提醒，无视即可。",
       "编号6正在下载，该弹窗仅用于进度提醒，无视即可。",
       "当前作者已采集完毕，累计采集作品6，其中成功下载4个，下载失败2个。"
-      "有2个视频的所有地址都下载失败，鼠标停在该行的“假”上可以看到每个地址的原因。"};
+      "有2个作品没有下载完整，鼠标停在该行的“假”上可以看到原因。"};
   EXPECT_EQ(NoticeTexts(), expected);
   // A "假" row tells why its address gave no video; the others tell nothing.
   EXPECT_EQ(LocalToUtf8(desktop->RowTooltip(3)), "地址1：HTTP 404");

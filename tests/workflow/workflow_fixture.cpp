@@ -34,7 +34,7 @@ std::string SummaryText(int listed, int failed, const std::string& listingStop) 
                      listingStop;
   if (failed > 0) {
     text += "有" + std::to_string(failed) +
-            "个视频的所有地址都下载失败，鼠标停在该行的“假”上可以看到每个地址的原因。";
+            "个作品没有下载完整，鼠标停在该行的“假”上可以看到原因。";
   }
   return text;
 }
