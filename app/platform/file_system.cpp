@@ -150,18 +150,22 @@ void RemoveWriteLeftovers(const Text& path) {
   std::string folder = slash == std::string::npos ? "." : native.substr(0, slash + 1);
   std::string prefix =
       (slash == std::string::npos ? native : native.substr(slash + 1)) + std::string(kPartMarker);
-  DIR* dir = ::opendir(folder.c_str());
+  RemoveLeftoversOfEndedWriters(folder, prefix);
+}
+
+void RemoveLeftoversOfEndedWriters(const std::string& nativeFolder, std::string_view namePrefix) {
+  DIR* dir = ::opendir(nativeFolder.c_str());
   if (!dir) return;
   while (dirent* entry = ::readdir(dir)) {
     std::string_view name(entry->d_name);
-    if (name.substr(0, prefix.size()) != prefix) continue;
-    std::string_view rest = name.substr(prefix.size());
+    if (name.substr(0, namePrefix.size()) != namePrefix) continue;
+    std::string_view rest = name.substr(namePrefix.size());
     size_t digits = 0;
     while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
     if (digits == 0 || digits > 9 || digits == rest.size() || rest[digits] != '-') continue;
-    pid_t writer = static_cast<pid_t>(std::stol(std::string(rest.substr(0, digits))));
+    const pid_t writer = static_cast<pid_t>(std::stol(std::string(rest.substr(0, digits))));
     if (writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH) continue;
-    ::unlink((folder + std::string(name)).c_str());
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
   ::closedir(dir);
 }

@@ -48,6 +48,11 @@ bool WriteWholeFile(const Text& path, const Bytes& bytes);
 // (temporary and replaced copies whose writing process is gone).
 void RemoveWriteLeftovers(const Text& path);
 
+// Removes from the folder (native path) every file named namePrefix + "<pid>-…" whose
+// writing process <pid> has ended; files of running processes stay. Temporary files carry
+// their writer's process id for this.
+void RemoveLeftoversOfEndedWriters(const std::string& nativeFolder, std::string_view namePrefix);
+
 // One version of a file: a file changed or replaced since gives another stamp.
 struct FileStamp {
   std::uint64_t device = 0;

@@ -1,9 +1,7 @@
 #include "app/platform/resource_download.h"
 
 #include <curl/curl.h>
-#include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -337,19 +335,5 @@ bool DownloadToFile(const Text& url, const Text& path, const DownloadSettings& s
 
 void RemoveDownloadLeftovers(const Text& folder) {
   if (folder.empty()) return;
-  const std::string native = LocalToUtf8(folder);
-  DIR* dir = ::opendir(native.c_str());
-  if (!dir) return;
-  while (dirent* entry = ::readdir(dir)) {
-    std::string_view name(entry->d_name);
-    if (name.substr(0, kTempPrefix.size()) != kTempPrefix) continue;
-    std::string_view rest = name.substr(kTempPrefix.size());
-    size_t digits = 0;
-    while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
-    if (digits == 0 || digits > 9 || digits == rest.size() || rest[digits] != '-') continue;
-    const pid_t writer = static_cast<pid_t>(std::stol(std::string(rest.substr(0, digits))));
-    if (writer == ::getpid() || ::kill(writer, 0) == 0 || errno != ESRCH) continue;
-    ::unlinkat(::dirfd(dir), entry->d_name, 0);
-  }
-  ::closedir(dir);
+  RemoveLeftoversOfEndedWriters(LocalToUtf8(folder), kTempPrefix);
 }
