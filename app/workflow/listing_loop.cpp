@@ -4,7 +4,6 @@
 #include <map>
 #include <set>
 #include <string>
-
 #include <vector>
 
 #include "app/platform/file_system.h"
