@@ -102,6 +102,11 @@ void CurlHandle::Reset() {
   // store attached this clears no cookie.
   curl_easy_setopt(handle_, CURLOPT_COOKIEFILE, nullptr);
   curl_easy_reset(handle_);
+  // Every pooled handle uses the shared caches from its first transfer on, downloads as
+  // well as requests: a handle that made its own TLS session cache would lose it, never
+  // freed, once attached to the shared one. The shared cookie store is only read and
+  // written by a handle that turns its cookie engine on.
+  curl_easy_setopt(handle_, CURLOPT_SHARE, Shared().share());
 }
 
 CurlHandle::~CurlHandle() {
@@ -135,7 +140,6 @@ int StallGuard::OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_o
 
 void ApplyCommonCurlOptions(CURL* handle, bool usesCookieStore, StallGuard& guard) {
   const CurlTimeouts timeouts = CurrentCurlTimeouts();
-  curl_easy_setopt(handle, CURLOPT_SHARE, Shared().share());
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(timeouts.connect.count()));

@@ -59,8 +59,7 @@ class StallGuard {
   curl_off_t uploaded_ = 0;
 };
 
-// Options every transfer sets alike: the shared caches, the time-outs (the stall one
-// through `guard`), HTTP/1.1, every certificate accepted, no proxy from the environment,
-// no signals, and, when usesCookieStore, the in-process cookie store for reading and
-// writing.
+// Options every request sets alike: the time-outs (the stall one through `guard`),
+// HTTP/1.1, every certificate accepted, no proxy from the environment, no signals, and,
+// when usesCookieStore, the in-process cookie store for reading and writing.
 void ApplyCommonCurlOptions(CURL* handle, bool usesCookieStore, StallGuard& guard);

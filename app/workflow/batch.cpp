@@ -18,8 +18,10 @@ void EndCollection(const WorkflowPtr& workflow, const CollectionEnd& end) {
       desktop.ShowMessage(UnrecognisedLinkMessage(), MessageTitle());
       GiveCollectButtonBack(desktop);
     } else {
-      GiveCollectButtonBack(desktop);
+      // The summary takes its turn among the notices before the button is back: whoever
+      // sees the button back sees the summary among the notices asked for.
       ShowNotice(workflow, end.notice, false);
+      GiveCollectButtonBack(desktop);
     }
     return;
   }
@@ -45,6 +47,6 @@ void EndCollection(const WorkflowPtr& workflow, const CollectionEnd& end) {
     StartDetached([workflow, link = *next] { CollectLink(workflow, link); });
     return;
   }
-  GiveCollectButtonBack(desktop);
   ShowNotice(workflow, BatchSummaryNotice(batch.Report()), false);
+  GiveCollectButtonBack(desktop);
 }

@@ -43,16 +43,25 @@ enum class Ending {
 };
 
 // What one row does to the collection.
+// A row names only what differs from the polite default; the rest keeps its default.
 struct FaultRow {
+  FaultRow(std::string name, std::vector<FakeFaultRule> faults = {},
+           std::function<void(FakeAuthor&, const FakeDouyinService&)> shape = {}, int rows = 6,
+           int failed = 0, bool shortLink = true, std::optional<FakeFault> eachVideoOnce = {},
+           Ending ending = Ending::Summary, std::string said = "")
+      : name(std::move(name)), faults(std::move(faults)), shape(std::move(shape)), rows(rows),
+        failed(failed), shortLink(shortLink), eachVideoOnce(eachVideoOnce), ending(ending),
+        said(std::move(said)) {}
+
   std::string name;
   std::vector<FakeFaultRule> faults;
   // Changes the author before the collection (the service names its addresses).
   std::function<void(FakeAuthor&, const FakeDouyinService&)> shape;
-  int rows = 6;                            // rows the collection ends with
-  int failed = 0;                          // failures in the summary; -1: not fixed
-  bool shortLink = true;                   // paste a short link (else the desktop link)
+  int rows;                                // rows the collection ends with
+  int failed;                              // failures in the summary; -1: not fixed
+  bool shortLink;                          // paste a short link (else the desktop link)
   std::optional<FakeFault> eachVideoOnce;  // the first transfer of every video fails this way
-  Ending ending = Ending::Summary;
+  Ending ending;
   // How the lookup's notice starts, or, after a summary, why the listing stopped (empty: it
   // did not).
   std::string said;
