@@ -7,13 +7,19 @@
 // whose download the kill cut short.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
+// glibc 2.36's header declares these without C linkage.
+extern "C" {
+#include <sys/pidfd.h>
+}
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -308,29 +314,47 @@ TEST_F(CrashSafetyTest, FiftyKillsInARowLoseNothing) {
     const auto doomedStart = Clock::now();
     const auto killAt = doomedStart + std::chrono::microseconds(
         std::uniform_int_distribution<int>(trials % 2 ? span * 2 / 3 : 0, span)(random));
-    int status = 0;
-    bool ended = false;
-    while (Clock::now() < killAt && !(ended = Ended(doomed, status))) {
+    // A thread of its own waits for the child's end until the kill's moment, then kills it:
+    // the kill comes on time and the end is seen at once, however long a folder check takes.
+    // Through the process descriptor the signal never reaches another process.
+    const int pidfd = ::pidfd_open(doomed.pid, 0);
+    ASSERT_GE(pidfd, 0);
+    std::atomic<bool> over{false};
+    Clock::time_point doomedEnd;
+    std::thread killer([&] {
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(killAt - Clock::now());
+      pollfd ended{pidfd, POLLIN, 0};
+      if (::poll(&ended, 1, static_cast<int>(std::max<long long>(wait.count(), 0))) == 0) {
+        ::pidfd_send_signal(pidfd, SIGKILL, nullptr, 0);
+      }
+      doomedEnd = Clock::now();
+      over = true;
+    });
+    while (!over) {
       int inFlight = 0;
+      doomed.Read();
       CheckVideos(inFlight);
       if (HasFatalFailure()) {
-        ::kill(doomed.pid, SIGKILL);
-        ::waitpid(doomed.pid, &status, 0);
-        return;
+        ::pidfd_send_signal(pidfd, SIGKILL, nullptr, 0);
+        break;
       }
       ++checksWhileRunning;
     }
-    if (!ended) {
-      ::kill(doomed.pid, SIGKILL);
-      ASSERT_EQ(::waitpid(doomed.pid, &status, 0), doomed.pid);
-      doomed.Read();
-      // It may have ended on its own just before the signal.
-      ended = !(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    killer.join();
+    ::close(pidfd);
+    if (HasFatalFailure()) {
+      ::waitpid(doomed.pid, nullptr, 0);
+      return;
     }
+    int status = 0;
+    ASSERT_EQ(::waitpid(doomed.pid, &status, 0), doomed.pid);
+    doomed.Read();
+    // It may have ended on its own just before the signal.
+    const bool ended = !(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     if (ended) {
       ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << doomed.said;
       ++finishedBeforeKill;
-      fullRunMs = std::chrono::duration<double, std::milli>(Clock::now() - doomedStart).count();
+      fullRunMs = std::chrono::duration<double, std::milli>(doomedEnd - doomedStart).count();
     } else {
       ++kills;
       if (doomed.said.find('V') != std::string::npos) ++killsVerifying;
