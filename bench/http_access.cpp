@@ -205,7 +205,7 @@ size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 void BM_CurlSessionDiscarding_200MB(benchmark::State& state) {
   const std::string url = LargeAnswer().BaseUrl() + "/large";
   for (auto _ : state) {
-    CurlHandle handle(false);
+    CurlHandle handle(CurlUse::Request);
     StallGuard guard;
     ApplyCommonCurlOptions(handle.get(), false, guard);
     curl_easy_setopt(handle.get(), CURLOPT_URL, url.c_str());

@@ -30,10 +30,10 @@ class CurlShared {
 
   CURLSH* share() const { return share_; }
 
-  CURL* Take(bool usesCookieStore) {
+  CURL* Take(CurlUse use) {
     {
       std::lock_guard<std::mutex> lock(poolMutex_);
-      std::vector<CURL*>& idle = idle_[usesCookieStore];
+      std::vector<CURL*>& idle = idle_[static_cast<size_t>(use)];
       if (!idle.empty()) {
         CURL* handle = idle.back();  // the most recently used has the warmest connections
         idle.pop_back();
@@ -43,10 +43,10 @@ class CurlShared {
     return curl_easy_init();
   }
 
-  void Give(CURL* handle, bool usesCookieStore) {
+  void Give(CURL* handle, CurlUse use) {
     {
       std::lock_guard<std::mutex> lock(poolMutex_);
-      std::vector<CURL*>& idle = idle_[usesCookieStore];
+      std::vector<CURL*>& idle = idle_[static_cast<size_t>(use)];
       if (idle.size() < kMaxIdleHandles) {
         idle.push_back(handle);
         return;
@@ -67,7 +67,7 @@ class CurlShared {
   CURLSH* share_ = nullptr;
   std::array<std::mutex, kLocks> locks_;
   std::mutex poolMutex_;
-  std::array<std::vector<CURL*>, 2> idle_;
+  std::array<std::vector<CURL*>, 3> idle_;  // by CurlUse
 };
 
 // Never destroyed: detached workers may still be inside a transfer when the process
@@ -91,8 +91,8 @@ void SetCurlTimeouts(const CurlTimeouts& timeouts) {
   gStallMs.store(timeouts.stall.count());
 }
 
-CurlHandle::CurlHandle(bool usesCookieStore) : usesCookieStore_(usesCookieStore) {
-  handle_ = Shared().Take(usesCookieStore);
+CurlHandle::CurlHandle(CurlUse use) : use_(use) {
+  handle_ = Shared().Take(use);
   if (handle_ != nullptr) Reset();
 }
 
@@ -102,15 +102,10 @@ void CurlHandle::Reset() {
   // store attached this clears no cookie.
   curl_easy_setopt(handle_, CURLOPT_COOKIEFILE, nullptr);
   curl_easy_reset(handle_);
-  // Every pooled handle uses the shared caches from its first transfer on, downloads as
-  // well as requests: a handle that made its own TLS session cache would lose it, never
-  // freed, once attached to the shared one. The shared cookie store is only read and
-  // written by a handle that turns its cookie engine on.
-  curl_easy_setopt(handle_, CURLOPT_SHARE, Shared().share());
 }
 
 CurlHandle::~CurlHandle() {
-  if (handle_ != nullptr) Shared().Give(handle_, usesCookieStore_);
+  if (handle_ != nullptr) Shared().Give(handle_, use_);
 }
 
 StallGuard::StallGuard()
@@ -140,6 +135,7 @@ int StallGuard::OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_o
 
 void ApplyCommonCurlOptions(CURL* handle, bool usesCookieStore, StallGuard& guard) {
   const CurlTimeouts timeouts = CurrentCurlTimeouts();
+  curl_easy_setopt(handle, CURLOPT_SHARE, Shared().share());
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
                    static_cast<long>(timeouts.connect.count()));

@@ -20,13 +20,17 @@ CurlTimeouts CurrentCurlTimeouts();
 // Tests shorten the time-outs; every transfer started afterwards uses the new values.
 void SetCurlTimeouts(const CurlTimeouts& timeouts);
 
-// An easy handle lent from the pool for one call, reset to libcurl's defaults, attached
-// to the shared caches and returned to the pool afterwards. Handles that used the cookie
-// store are pooled apart from those that did not, so a request that must neither read
-// nor write the store never runs on a handle whose cookie engine is on.
+// What a pooled handle serves; each use has a pool of its own. A request that must neither
+// read nor write the cookie store never runs on a handle whose cookie engine is on. A
+// download never attaches the shared caches: a handle that made its own TLS session cache
+// in a download would lose it, never freed, once attached to the shared one.
+enum class CurlUse { Request, CookieStoreRequest, Download };
+
+// An easy handle lent from the pool of its use for one call, reset to libcurl's defaults
+// and returned to that pool afterwards.
 class CurlHandle {
  public:
-  explicit CurlHandle(bool usesCookieStore);
+  explicit CurlHandle(CurlUse use);
   ~CurlHandle();
   CurlHandle(const CurlHandle&) = delete;
   CurlHandle& operator=(const CurlHandle&) = delete;
@@ -39,7 +43,7 @@ class CurlHandle {
 
  private:
   CURL* handle_ = nullptr;
-  bool usesCookieStore_;
+  CurlUse use_;
 };
 
 // Ends a transfer on which no byte has moved, in either direction, for the stall time.
@@ -59,7 +63,8 @@ class StallGuard {
   curl_off_t uploaded_ = 0;
 };
 
-// Options every request sets alike: the time-outs (the stall one through `guard`),
-// HTTP/1.1, every certificate accepted, no proxy from the environment, no signals, and,
-// when usesCookieStore, the in-process cookie store for reading and writing.
+// Options every transfer sets alike: the shared caches, the time-outs (the stall one
+// through `guard`), HTTP/1.1, every certificate accepted, no proxy from the environment,
+// no signals, and, when usesCookieStore, the in-process cookie store for reading and
+// writing.
 void ApplyCommonCurlOptions(CURL* handle, bool usesCookieStore, StallGuard& guard);

@@ -325,7 +325,7 @@ void ApplyPeerVerification(CURL* handle, const RequestPlan& plan, curl_blob& aut
 }  // namespace
 
 std::optional<RawAnswer> CarryOutRequest(const RequestPlan& plan) {
-  CurlHandle handle(plan.UsesCookieStore());
+  CurlHandle handle(plan.UsesCookieStore() ? CurlUse::CookieStoreRequest : CurlUse::Request);
   if (!handle) return std::nullopt;
   CURL* curl = handle.get();
 

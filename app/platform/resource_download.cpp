@@ -133,7 +133,7 @@ MirrorAttempt Transfer(const std::string& url, curl_slist* headers, int fd,
   if (url.empty()) return {DownloadFailure::Unreachable};
   // A handle from the process-wide pool: libcurl is set up once for every transfer, and
   // a series of videos from one host reuses its connections.
-  CurlHandle handle(false);
+  CurlHandle handle(CurlUse::Download);
   if (!handle) return {DownloadFailure::Unreachable};
   CURL* curl = handle.get();
   Sink sink;

@@ -18,10 +18,11 @@ void EndCollection(const WorkflowPtr& workflow, const CollectionEnd& end) {
       desktop.ShowMessage(UnrecognisedLinkMessage(), MessageTitle());
       GiveCollectButtonBack(desktop);
     } else {
-      // The summary takes its turn among the notices before the button is back: whoever
-      // sees the button back sees the summary among the notices asked for.
-      ShowNotice(workflow, end.notice, false);
+      // The summary follows the button, yet whoever sees the button back finds it among
+      // the notices asked for.
+      const NoticeTurn summary = TakeNoticeTurn(workflow);
       GiveCollectButtonBack(desktop);
+      ShowNoticeInTurn(workflow, summary, end.notice, false);
     }
     return;
   }
@@ -47,6 +48,7 @@ void EndCollection(const WorkflowPtr& workflow, const CollectionEnd& end) {
     StartDetached([workflow, link = *next] { CollectLink(workflow, link); });
     return;
   }
-  ShowNotice(workflow, BatchSummaryNotice(batch.Report()), false);
+  const NoticeTurn summary = TakeNoticeTurn(workflow);
   GiveCollectButtonBack(desktop);
+  ShowNoticeInTurn(workflow, summary, BatchSummaryNotice(batch.Report()), false);
 }

@@ -20,11 +20,17 @@ void RunNoticeWorker(const WorkflowPtr& workflow, const Text& text, bool autoHid
 
 }  // namespace
 
+NoticeTurn TakeNoticeTurn(const WorkflowPtr& workflow) {
+  std::lock_guard lock(workflow->noticeMutex);
+  return {workflow->noticesAsked++};
+}
+
+void ShowNoticeInTurn(const WorkflowPtr& workflow, NoticeTurn place, const Text& text, bool autoHide) {
+  StartDetached([workflow, text, autoHide, turn = place.turn] {
+    RunNoticeWorker(workflow, text, autoHide, turn);
+  });
+}
+
 void ShowNotice(const WorkflowPtr& workflow, const Text& text, bool autoHide) {
-  std::uint64_t turn;
-  {
-    std::lock_guard lock(workflow->noticeMutex);
-    turn = workflow->noticesAsked++;
-  }
-  StartDetached([workflow, text, autoHide, turn] { RunNoticeWorker(workflow, text, autoHide, turn); });
+  ShowNoticeInTurn(workflow, TakeNoticeTurn(workflow), text, autoHide);
 }
