@@ -5,6 +5,18 @@
 #include "app/workflow/notices.h"
 #include "app/workflow/workflow_texts.h"
 
+namespace {
+
+// The summary follows the button, yet whoever sees the button back finds it among the
+// notices asked for.
+void GiveButtonBackWithSummary(const WorkflowPtr& workflow, const Text& summary) {
+  const NoticeTurn place = TakeNoticeTurn(workflow);
+  GiveCollectButtonBack(*workflow->desktop);
+  ShowNoticeInTurn(workflow, place, summary, false);
+}
+
+}  // namespace
+
 void CollectBatch(const WorkflowPtr& workflow, std::vector<Text> links) {
   workflow->batch.Begin(std::move(links));
   if (const std::optional<Text> first = workflow->batch.Advance()) CollectLink(workflow, *first);
@@ -18,11 +30,7 @@ void EndCollection(const WorkflowPtr& workflow, const CollectionEnd& end) {
       desktop.ShowMessage(UnrecognisedLinkMessage(), MessageTitle());
       GiveCollectButtonBack(desktop);
     } else {
-      // The summary follows the button, yet whoever sees the button back finds it among
-      // the notices asked for.
-      const NoticeTurn summary = TakeNoticeTurn(workflow);
-      GiveCollectButtonBack(desktop);
-      ShowNoticeInTurn(workflow, summary, end.notice, false);
+      GiveButtonBackWithSummary(workflow, end.notice);
     }
     return;
   }
@@ -48,7 +56,5 @@ void EndCollection(const WorkflowPtr& workflow, const CollectionEnd& end) {
     StartDetached([workflow, link = *next] { CollectLink(workflow, link); });
     return;
   }
-  const NoticeTurn summary = TakeNoticeTurn(workflow);
-  GiveCollectButtonBack(desktop);
-  ShowNoticeInTurn(workflow, summary, BatchSummaryNotice(batch.Report()), false);
+  GiveButtonBackWithSummary(workflow, BatchSummaryNotice(batch.Report()));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Balloon notices at the centre of the primary screen, each shown by its own NoticeWorker.
 
+#include <cstdint>
+
 #include "app/workflow/workflow.h"
 
 // Starts a detached NoticeWorker that shows a copy of text in the balloon at (screen width
