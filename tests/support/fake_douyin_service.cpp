@@ -659,10 +659,18 @@ struct FakeDouyinService::Impl : FakeAddresses {
     else if (path.rfind(kPicturePath, 0) == 0) route = FakeRoute::Picture;
     else route = FakeRoute::ShortLink;
 
+    std::string head = req.method + " " + target + " " + req.version + "\n";
+    for (const auto& [name, value] : req.headers) {
+      // The server library's own notes of the connection, not the client's words.
+      if (name == "LOCAL_ADDR" || name == "LOCAL_PORT" || name == "REMOTE_ADDR" || name == "REMOTE_PORT") {
+        continue;
+      }
+      head += name + ": " + value + "\n";
+    }
     std::unique_lock<std::mutex> lock(mutex);
     requests.push_back({route, req.get_header_value("Host"), target,
                         req.get_header_value("User-Agent"), req.get_header_value("Referer"),
-                        req.get_header_value("Cookie"), mirror});
+                        req.get_header_value("Cookie"), mirror, std::move(head)});
     if (mirror != 0 && route != FakeRoute::Video && route != FakeRoute::Picture) {
       // The CDN hosts serve videos and pictures only.
       NotFound(lock, res);

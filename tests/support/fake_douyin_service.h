@@ -184,6 +184,9 @@ struct FakeRequest {
   std::string referer;
   std::string cookie;  // the Cookie header; tests compare it without printing it
   int mirror = 0;      // which url_list host took it (0: 127.0.0.1, the service's own)
+  // The request line and every header line as the server library hands them over (its
+  // order of names, not the wire's): what the client said, for tests that hold it fixed.
+  std::string head;
 };
 
 class FakeDouyinService {
