@@ -15,11 +15,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/workflow/collector_state.h"
-#include "app/workflow/link_intake.h"
+#include "app/collection/collection.h"
+#include "app/collection/collector_state.h"
+#include "app/collection/driver.h"
 #include "fields/local_utf8.h"
 #include "app/desktop/memory_desktop.h"
-#include "app/workflow/workflow.h"
+#include "app/collection/workflow.h"
 #include "tests/support/fake_douyin_service.h"
 #include "tests/support/scratch_folder.h"
 
@@ -48,9 +49,10 @@ double CollectOnce(FakeDouyinService& service, const FakeAuthor& author,
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (state->failedCount != 0 || desktop->RowCount() != static_cast<int>(author.works.size())) {
-    std::fprintf(stderr, "collection incomplete: %d rows, %d failed\n", desktop->RowCount(),
-                 state->failedCount.load());
+  const std::shared_ptr<const Collection> collection = workflow->collections.Last();
+  const int failed = collection ? collection->Failed() : -1;
+  if (failed != 0 || desktop->RowCount() != static_cast<int>(author.works.size())) {
+    std::fprintf(stderr, "collection incomplete: %d rows, %d failed\n", desktop->RowCount(), failed);
   }
   return seconds;
 }

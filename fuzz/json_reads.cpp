@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/workflow/image_post.h"
+#include "app/service/work_reader.h"
 #include "json/json_document.h"
 
 namespace {

@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-int DownloadProgress::Percent() const {
-  if (!LengthKnown()) return -1;
-  const std::int64_t part = std::clamp<std::int64_t>(received, 0, total);
-  return static_cast<int>(part * 100 / total);
-}
-
 void DownloadProgressRegistry::SetListener(Listener listener) {
   std::lock_guard lock(listenerMutex_);
   listener_ = std::move(listener);

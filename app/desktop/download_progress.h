@@ -1,7 +1,8 @@
 #pragma once
-// How far the video of each row has come while it downloads, kept beside the rows for the
-// view to paint. Transfers write it, the view reads it; the workflow itself never looks at
-// it, so the rows and files a collection produces do not depend on it.
+// How far the work of each row has come while it downloads, kept beside the rows for the
+// view to paint: the window's DownloadProgressSink. Transfers write it, the view reads it;
+// the collection itself never looks at it, so the rows and files a collection produces do
+// not depend on it.
 //
 // Safe from any thread. The listener runs on the thread that made the change, outside the
 // registry's lock, and must not block.
@@ -12,19 +13,9 @@
 #include <mutex>
 #include <optional>
 
-struct DownloadProgress {
-  std::int64_t received = 0;
-  std::int64_t total = -1;  // the announced length; -1 while unknown
-  // The download waits for its turn (only so many transfers run at once); the first
-  // report of the transfer ends the wait.
-  bool waiting = true;
+#include "app/saving/download_progress.h"
 
-  bool LengthKnown() const { return total > 0; }
-  // 0..100 from the announced length; -1 when the length is unknown.
-  int Percent() const;
-};
-
-class DownloadProgressRegistry {
+class DownloadProgressRegistry : public DownloadProgressSink {
  public:
   using Listener = std::function<void(int row)>;
 
@@ -32,13 +23,13 @@ class DownloadProgressRegistry {
 
   // A download of the row's video starts: it waits for its turn, nothing received, length
   // unknown.
-  void Begin(int row);
+  void Begin(int row) override;
   // Bytes received so far and the announced length (-1 or 0: unknown); the transfer runs,
   // so the row waits no more. Ignored for a row without a running download, so a late
   // update never brings a finished row back.
-  void Update(int row, std::int64_t received, std::int64_t total);
+  void Update(int row, std::int64_t received, std::int64_t total) override;
   // The download ends, whatever its outcome. A row begun twice ends with its last download.
-  void End(int row);
+  void End(int row) override;
 
   // The row's progress while a download of it runs; nullopt otherwise.
   std::optional<DownloadProgress> Find(int row) const;

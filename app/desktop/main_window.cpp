@@ -14,7 +14,7 @@
 #include <QTreeView>
 #include <QUrl>
 
-#include "app/desktop/desktop.h"
+#include "app/collection/desktop.h"
 #include "app/desktop/notice_balloon.h"
 
 namespace {

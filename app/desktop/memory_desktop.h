@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/desktop/desktop.h"
+#include "app/collection/desktop.h"
 #include "app/desktop/download_progress.h"
 #include "app/desktop/work_list.h"
 

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <vector>
 
-#include "app/desktop/desktop.h"
+#include "app/collection/desktop.h"
 #include "app/desktop/download_progress.h"
 #include "app/desktop/work_list.h"
 

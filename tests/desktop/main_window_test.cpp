@@ -22,11 +22,11 @@
 #include <thread>
 
 #include "app/store/collection_database.h"
-#include "app/workflow/collector_state.h"
+#include "app/collection/collector_state.h"
 #include "app/desktop/notice_balloon.h"
 #include "app/desktop/qt_desktop.h"
 #include "fields/local_utf8.h"
-#include "app/workflow/startup.h"
+#include "app/collection/startup.h"
 #include "app/platform/worker_threads.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/scratch_folder.h"
@@ -417,7 +417,8 @@ TEST(QtDesktopTest, MessageBoxBlocksOnlyTheCallingWorker) {
 // The product's wiring of the close: the process ends with exit code 0 at once, while a
 // worker still holds the shared state and keeps writing the database.
 void CloseWithWorkersRunning(const std::string& dir) {
-  CollectorState& state = InitGlobals(dir);
+  // As the program's own: the state lives until the process ends.
+  CollectorState& state = *new CollectorState(dir);
   MainWindow window;
   QtDesktop desktop(window);
   window.SetCloseHandler([] { EndProcess(0); });

@@ -16,7 +16,7 @@
 
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_desktop.h"
-#include "app/workflow/service_endpoints.h"
+#include "app/service/service_endpoints.h"
 #include "fields/local_utf8.h"
 #include "tests/desktop/qt_printers.h"
 #include "tests/support/scratch_folder.h"

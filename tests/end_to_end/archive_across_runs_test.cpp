@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/workflow/workflow_fixture.h"
+#include "tests/collection/workflow_fixture.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/workflow/workflow_fixture.h"
+#include "tests/collection/workflow_fixture.h"
 
 namespace {
 

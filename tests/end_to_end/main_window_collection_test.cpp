@@ -14,7 +14,7 @@
 #include <QImage>
 #include <filesystem>
 
-#include "app/workflow/collector_state.h"
+#include "app/collection/collector_state.h"
 #include "app/desktop/download_progress_delegate.h"
 #include "app/desktop/work_list_model.h"
 #include "app/desktop/download_progress.h"
@@ -22,11 +22,11 @@
 #include "app/desktop/notice_balloon.h"
 #include "app/desktop/qt_desktop.h"
 #include "app/store/profile_file.h"
-#include "app/workflow/link_intake.h"
-#include "app/workflow/refusal_texts.h"
+#include "app/collection/driver.h"
+#include "app/messages/refusal_texts.h"
 #include "app/platform/worker_threads.h"
 #include "fields/local_utf8.h"
-#include "app/workflow/workflow.h"
+#include "app/collection/workflow.h"
 #include "tests/support/fake_douyin_service.h"
 #include "tests/support/fake_service_modes.h"
 #include "tests/support/scratch_folder.h"

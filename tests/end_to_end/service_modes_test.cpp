@@ -16,12 +16,12 @@
 #include "app/store/collection_database.h"
 #include "app/store/profile_file.h"
 #include "app/store/user_cookie.h"
-#include "app/workflow/fetch_page_text.h"
-#include "app/workflow/refusal_texts.h"
-#include "app/workflow/workflow_texts.h"
+#include "app/service/fetch_page_text.h"
+#include "app/messages/refusal_texts.h"
+#include "app/messages/workflow_texts.h"
 #include "tests/http/recording_server.h"
 #include "tests/support/fake_service_modes.h"
-#include "tests/workflow/workflow_fixture.h"
+#include "tests/collection/workflow_fixture.h"
 
 // Test names and failures name a mode by its name.
 void PrintTo(const FakeServiceModeInfo& info, std::ostream* out) { *out << info.name; }
@@ -167,7 +167,7 @@ TEST_P(EachServiceMode, EndsSayingWhyAndLosesNothing) {
   if (mode == FakeServiceMode::FirstMirrorForbidden) {
     // Every first address was refused; each video came from another.
     for (int r = 0; r < kWorks; ++r) {
-      const std::optional<DownloadOutcome> outcome = workflow->rowDownloads.Of(r).lastOutcomes.back();
+      const std::optional<DownloadOutcome> outcome = LastCollection().DownloadOf(r).lastOutcomes.back();
       ASSERT_TRUE(outcome.has_value());
       EXPECT_GE(outcome->mirror, 1) << "row " << r;
       EXPECT_EQ(outcome->attempts[0].failure, DownloadFailure::HttpStatus);

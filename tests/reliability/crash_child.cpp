@@ -16,13 +16,14 @@
 #include <string>
 #include <thread>
 
-#include "app/workflow/collector_state.h"
-#include "app/workflow/link_intake.h"
+#include "app/collection/collection.h"
+#include "app/collection/collector_state.h"
+#include "app/collection/driver.h"
 #include "app/desktop/memory_desktop.h"
-#include "app/workflow/startup.h"
+#include "app/collection/startup.h"
 #include "app/platform/worker_threads.h"
-#include "app/workflow/workflow.h"
-#include "app/workflow/workflow_texts.h"
+#include "app/collection/workflow.h"
+#include "app/messages/workflow_texts.h"
 #include "fields/local_utf8.h"
 #include "http/curl_session.h"
 
@@ -74,7 +75,9 @@ int main(int argc, char** argv) {
       Say("V\n");
     }
     // The summary's words, with whatever reason follows them.
-    const Text summary = SummaryNotice(state->listedCount, state->failedCount);
+    const std::shared_ptr<const Collection> collection = workflow->collections.Last();
+    const Text summary =
+        collection ? SummaryNotice(collection->Listed(), collection->Failed()) : Text("-");
     if (desktop->CollectEnabled() && notices.size() >= 2 &&
         notices.back().text.compare(0, summary.size(), summary) == 0) {
       break;

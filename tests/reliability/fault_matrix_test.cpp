@@ -24,11 +24,11 @@
 #include <optional>
 #include <thread>
 
-#include "app/workflow/link_intake.h"
-#include "app/workflow/startup.h"
-#include "app/workflow/workflow_texts.h"
+#include "app/collection/driver.h"
+#include "app/collection/startup.h"
+#include "app/messages/workflow_texts.h"
 #include "tests/support/fake_answers.h"
-#include "tests/workflow/workflow_fixture.h"
+#include "tests/collection/workflow_fixture.h"
 
 namespace {
 
@@ -168,7 +168,7 @@ class FaultMatrix : public WorkflowFixture {
     // Every row has its record, under the nickname as the tool holds it.
     const Text database = CollectionDatabase::PathIn(state->programDirectory);
     for (int r = 0; r < desktop->RowCount(); ++r) {
-      EXPECT_EQ(ReadProfileValue(database, state->nickname.Get(), std::to_string(r + 1)),
+      EXPECT_EQ(ReadProfileValue(database, LastCollection().LookedUpWork().authorNickname, std::to_string(r + 1)),
                 AsStored(desktop->CellText(r, 2) + " " + desktop->CellText(r, 4)))
           << "record of row " << r;
     }
@@ -198,7 +198,7 @@ class FaultMatrix : public WorkflowFixture {
       ASSERT_NE(work, author.works.end());
       EXPECT_EQ(ReadFileBytes(fs::path(LocalToUtf8(path))), FakeVideoBytes(id, work->videoSize))
           << "row " << r;
-      const RowDownload download = workflow->rowDownloads.Of(r);
+      const RowDownload download = LastCollection().DownloadOf(r);
       EXPECT_FALSE(download.plan.cutShort) << "row " << r;
       for (const WorkPart& part : download.plan.parts) {
         const Text saved = SavedPartFile(part);

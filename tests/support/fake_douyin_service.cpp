@@ -958,3 +958,17 @@ int FakeDouyinService::CountRequests(FakeRoute route) const {
   return static_cast<int>(std::count_if(impl_->requests.begin(), impl_->requests.end(),
                                         [&](const FakeRequest& r) { return r.route == route; }));
 }
+
+ImagePost ImagePostOf(const FakeDouyinService& service, const FakeWork& work) {
+  const auto texts = [](const std::vector<std::string>& urls) {
+    return std::vector<Text>(urls.begin(), urls.end());
+  };
+  ImagePost post;
+  for (size_t k = 0; k < work.pictures.size(); ++k) {
+    const bool live = work.pictures[k].movingSize > 0;
+    post.pictures.push_back({texts(service.PictureUrls(work.awemeId, k)), live,
+                             live ? texts(service.MovingPictureUrls(work.awemeId, k))
+                                  : std::vector<Text>()});
+  }
+  return post;
+}

@@ -23,7 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "app/workflow/service_endpoints.h"
+#include "app/service/service_endpoints.h"
+#include "app/works/work.h"
 
 // What the bytes of a picture are.
 enum class FakePictureType { Jpeg, Webp, Png };
@@ -247,3 +248,7 @@ class FakeDouyinService {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The image post of work as the service's listing gives it: its pictures' addresses and
+// its live photos' moving parts'.
+ImagePost ImagePostOf(const FakeDouyinService& service, const FakeWork& work);

@@ -1,0 +1,80 @@
+#include "app/collection/collection.h"
+
+#include "app/messages/refusal_texts.h"
+#include "app/platform/file_system.h"
+#include "app/platform/resource_download.h"
+#include "app/saving/file_names.h"
+
+Collection::Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet)
+    : workflow_(std::move(workflow)), source_(std::move(source)), cookieSet_(cookieSet) {}
+
+std::optional<LinkFailure> Collection::LookUp(const Text& link) {
+  const LinkedWorkId linked = source_->WorkIdOfLink(link);
+  if (linked.workId.empty()) return linked.failure;
+  const WorkLookup lookup = source_->LookUpWork(linked.workId);
+  if (std::optional<LinkFailure> failure = LookupFailure(lookup)) return failure;
+  linkedWorkId_ = linked.workId;
+  lookedUpWork_ = lookup.work;
+  folder_ = ::AuthorFolder(workflow_->state->saveFolder.Get(), lookedUpWork_.authorNickname,
+                           lookedUpWork_.authorSecUid);
+  if (!folder_.empty() && !PathExists(folder_)) CreateFolder(folder_);
+  // An earlier run ended during a download may have left its temporary file here.
+  RemoveDownloadLeftovers(folder_);
+  return std::nullopt;
+}
+
+Text Collection::Summary() const {
+  // The summary keeps its words; why the listing stopped early and how many works came
+  // from no address follow them.
+  Text reason = ListingStopReason();
+  if (failed_ > 0) reason += WorksIncompleteNotice(failed_);
+  return SummaryNoticeWithReason(listed_, failed_, reason);
+}
+
+Text Collection::ListingStopReason() const {
+  std::lock_guard lock(mutex_);
+  return listingStopReason_;
+}
+
+std::vector<Collection::Row> Collection::Rows() const {
+  std::lock_guard lock(mutex_);
+  return rows_;
+}
+
+RowDownload Collection::DownloadOf(int row) const {
+  std::lock_guard lock(mutex_);
+  for (const Row& made : rows_) {
+    if (made.row == row) return made.download;
+  }
+  return RowDownload();
+}
+
+int Collection::AppendWorkRow(const Text& number, const Work& work) {
+  Desktop& desktop = *workflow_->desktop;
+  const int row = desktop.AppendRow();
+  ++listed_;
+  desktop.SetCell(row, 0, number);
+  desktop.SetCell(row, 1, work.title);
+  desktop.SetCell(row, 2, work.id);
+  desktop.SetCell(row, 4, work.playUrl);
+  return row;
+}
+
+std::size_t Collection::KeepRow(int row, const Text& number, const Work& work, WorkPlan plan) {
+  // The row opens its work's video, whatever else the work saves.
+  workflow_->desktop->SetRowFile(row, plan.parts.back().path);
+  Row made{row, number, work, {}};
+  made.download.lastOutcomes.assign(plan.parts.size(), std::nullopt);
+  made.download.plan = std::move(plan);
+  std::lock_guard lock(mutex_);
+  rows_.push_back(std::move(made));
+  return rows_.size() - 1;
+}
+
+std::size_t Collection::AddRow(const Text& number, const Work& work, WorkPlan plan) {
+  return KeepRow(AppendWorkRow(number, work), number, work, std::move(plan));
+}
+
+WorkPlan Collection::PlanOf(const Text& number, const Work& work) const {
+  return PlanWork(folder_, number, work.title, work.id, work.videoMirrors, work.post);
+}

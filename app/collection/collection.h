@@ -1,0 +1,118 @@
+#pragma once
+// One collection: the author of one pasted link, collected from the lookup to the verify
+// pass. It holds all it knows (the link's work and author, the author's folder and archive,
+// the rows it made with the plans of their works, its counts, why its listing stopped) and
+// shares only what the whole process shares: the database, the save folder, the seen set
+// and the list in the window.
+//
+// The driver (driver.h) runs its steps in order on one worker: LookUp, ListAuthorWorks,
+// VerifyDownloads, then Summary. The downloads of its rows run on workers of their own, at
+// most kConcurrentDownloads transfers at once; the verify pass waits for them.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "app/collection/workflow.h"
+#include "app/saving/row_download.h"
+#include "app/saving/work_plan.h"
+#include "app/works/work_source.h"
+
+class Collection : public std::enable_shared_from_this<Collection> {
+ public:
+  // A row of the list this collection made: where it is, the number it shows, its work and
+  // what that work downloads.
+  struct Row {
+    int row = 0;  // in the window's list
+    Text number;
+    Work work;
+    RowDownload download;
+  };
+
+  // cookieSet: the press sends a cookie, so the notices advise to copy it afresh rather
+  // than to set one.
+  Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet);
+
+  // The work the link names and its author, asked of the source; the author's folder is
+  // made inside the save folder when it is not there. Returns why the link gives no author
+  // (it names no work, no such work, a private one, a refusal, no service), and then
+  // nothing is listed or recorded; nullopt when the work and its author came.
+  std::optional<LinkFailure> LookUp(const Text& link);
+
+  // Appends the five columns, then lists page after page until a page brings nothing new
+  // or the listing says it has no more: each new work gets a row, a record above every key
+  // of the author's section and its download; a recorded work owed a file gets a row under
+  // its record's key and is fetched from this page's addresses (the record stays as it
+  // is), as does a recorded image post that misses a picture. A page the service refuses
+  // or does not answer is asked again a few times; when it stays so, the listing stops
+  // there and ListingStopReason says why.
+  void ListAuthorWorks();
+
+  // The verify pass: waits for the rows' downloads, then visits each row against the files
+  // of its plan, downloads again what is empty or missing, and marks it "真" (its work
+  // complete) or "假" (not, after its own attempt, counted once in Failed, with a tooltip
+  // that says why of each part).
+  void VerifyDownloads();
+
+  // The summary notice: the counts, why the listing stopped early and how many works failed.
+  Text Summary() const;
+
+  // The work the link named, with its author (sec_uid, nickname), as the lookup gave it.
+  const Work& LookedUpWork() const { return lookedUpWork_; }
+  // The author's folder inside the save folder, as the lookup made it.
+  const Text& Folder() const { return folder_; }
+  int Listed() const { return listed_; }
+  int Failed() const { return failed_; }
+  // Why the listing stopped before the author's last work (a notice text the summary ends
+  // with); empty when it did not.
+  Text ListingStopReason() const;
+
+  std::vector<Row> Rows() const;
+  // The plan and last outcomes of a row of the list; empty for a row this collection did
+  // not make.
+  RowDownload DownloadOf(int row) const;
+
+  // Lists work numbered number with plan as its files: a row showing number, title, id and
+  // first address, saved to the plan's video. Returns its place among the collection's
+  // rows. Its download is not started.
+  std::size_t AddRow(const Text& number, const Work& work, WorkPlan plan);
+  // Starts a download worker for the row at that place: the parts of its plan not on disk.
+  void StartDownload(std::size_t index);
+
+ private:
+  int AppendWorkRow(const Text& number, const Work& work);
+  std::size_t KeepRow(int row, const Text& number, const Work& work, WorkPlan plan);
+  WorkPlan PlanOf(const Text& number, const Work& work) const;
+  void ListNewWork(const Work& work, ListingPoint& at);
+  void ListOwedWork(const Text& key, const Work& work);
+  void FetchRowWork(int row, const Text& number, const Work& work);
+  // Downloads the parts of the row's plan not on disk and keeps their outcomes; true when
+  // the work is complete afterwards.
+  bool DownloadRowWork(std::size_t index);
+  RowDownload DownloadAt(std::size_t index) const;
+  void WaitForDownloads();
+
+  const WorkflowPtr workflow_;
+  const std::shared_ptr<WorkSource> source_;
+  const bool cookieSet_;
+
+  Text linkedWorkId_;  // the digits the link gave
+  Work lookedUpWork_;
+  Text folder_;
+  // The highest record key of the author's section: read when the listing starts, raised
+  // by each record it writes. A new work's number goes above it.
+  std::int64_t highestKey_ = 0;
+  std::atomic<int> listed_{0};
+  std::atomic<int> failed_{0};
+
+  mutable std::mutex mutex_;
+  std::vector<Row> rows_;
+  Text listingStopReason_;
+  int downloadsRunning_ = 0;
+  std::condition_variable downloadEnded_;
+};

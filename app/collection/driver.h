@@ -1,0 +1,49 @@
+#pragma once
+// One press of "采集", straight through on one worker: for each link in the link box, in
+// order, look up its work and author, list the author's works page after page, wait for
+// that collection's downloads and verify its files, and say how it ended; a press of
+// several links ends with one summary of them all (collection_batch.h). Downloads and
+// notices run on workers of their own; no step starts the next one.
+
+#include <memory>
+
+#include "app/collection/collection.h"
+#include "app/collection/collection_batch.h"
+#include "app/collection/workflow.h"
+
+// CollectButton clicked, on the window thread: without a save folder, asks for one first and
+// starts nothing when none is chosen (EnsureSaveFolder). Then removes every space (0x20)
+// from LinkEdit's text, shows "采集中" on the button, disables it and starts the
+// CollectWorker.
+void OnCollectClicked(const WorkflowPtr& workflow);
+
+// Body of the CollectWorker: reads the user's cookie (a notice when it cannot be sent) and
+// collects every link of LinkEdit's text (see work_links.h), one author after another. A
+// text without any link gets the message box, and the button back. The button comes back
+// after the last link, with the summary.
+void CollectFromLink(const WorkflowPtr& workflow);
+
+// How the collection of one link ended.
+struct CollectionEnd {
+  enum class Kind {
+    Collected,  // the author was collected
+    Failed,     // the link gave no author to collect
+    Skipped,    // an earlier link of the batch had collected its author
+  };
+  Kind kind = Kind::Collected;
+  // What the user is told of this link at once: the summary, or why it failed. Empty for
+  // a link that names no work: a single link gets the message box then.
+  Text notice;
+  Text reason;  // Failed: why, in a few words, for the summary of the batch
+  std::shared_ptr<const Collection> collection;
+};
+
+// The collection of one link, on this worker, from the lookup to the verify pass. A link
+// that names no work, a short link or lookup the service refused or could not answer, and
+// an author the batch collected already end there, with nothing listed or recorded.
+CollectionEnd CollectLink(const WorkflowPtr& workflow, const std::shared_ptr<WorkSource>& source,
+                          const CollectionBatch& batch, const Text& link, bool cookieSet);
+
+// The end of a press: the button comes back, then summary shows. The summary's place among
+// the notices is taken first, so whoever sees the button back finds it among those asked.
+void GiveButtonBackWithSummary(const WorkflowPtr& workflow, const Text& summary);

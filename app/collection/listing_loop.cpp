@@ -1,0 +1,151 @@
+// The listing loop: pages through the author's works, eight per request, located at the
+// pasted work, and lists, records and downloads every work not taken before.
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+#include "app/collection/collection.h"
+#include "app/messages/refusal_texts.h"
+#include "app/messages/workflow_texts.h"
+#include "app/platform/worker_threads.h"
+#include "app/store/author_archive.h"
+#include "app/store/collection_database.h"
+#include "fields/local_utf8.h"
+
+namespace {
+
+void AppendColumns(Desktop& desktop) {
+  desktop.AppendColumn(Utf8ToLocal("编号"), 60);
+  desktop.AppendColumn(Utf8ToLocal("标题"), 100);
+  desktop.AppendColumn("ID", 100);
+  desktop.AppendColumn(Utf8ToLocal("下载"), 60);
+  desktop.AppendColumn(Utf8ToLocal("无水印地址"), 350);
+}
+
+// Why the listing stopped at a page that brought no works and no end; listed works were
+// listed before it.
+Text ListingStopNotice(const WorksPage& page, int listed, bool cookieSet) {
+  switch (page.verdict) {
+    case PageVerdict::Refused:
+      return ListingRefusedNotice(listed, page.refusal, page.status, cookieSet);
+    case PageVerdict::Untrusted:
+      return CertificateUntrustedNotice();
+    case PageVerdict::Unreachable:
+    case PageVerdict::Works:
+    case PageVerdict::End:
+      break;
+  }
+  return ListingUnreachableNotice(listed);
+}
+
+}  // namespace
+
+void Collection::ListAuthorWorks() {
+  Desktop& desktop = *workflow_->desktop;
+  CollectorState& state = *workflow_->state;
+  const WorkflowTimings& timings = workflow_->timings;
+  AppendColumns(desktop);
+  AuthorArchive archive =
+      ReadAuthorArchive(state.Database(), lookedUpWork_.authorNickname, folder_);
+  highestKey_ = archive.highestKey;
+  std::map<Text, Text>& owed = archive.owed;
+  std::set<Text> located;  // the works the listing was asked at
+
+  // Each page is located at the last work of the one before. The time that goes with it is
+  // that of the last work taken as new (the looked-up work's at first): the service finds
+  // the page by the work's id, and the requests have always been made so.
+  ListingPoint at{linkedWorkId_, lookedUpWork_.createTime};
+  int failedPagesInARow = 0;
+  for (;;) {
+    located.insert(at.workId);
+    const WorksPage page = source_->AuthorPage(lookedUpWork_.authorSecUid, at);
+    if (page.verdict == PageVerdict::End) break;
+    if (page.verdict != PageVerdict::Works) {
+      // A refused or unanswered page says nothing about the author: ask again a few times
+      // (a certificate that did not verify will not verify now), then stop and say why.
+      const bool again = page.verdict != PageVerdict::Untrusted &&
+                         ++failedPagesInARow <= timings.emptyPageRetries;
+      if (!again) {
+        const Text reason = ListingStopNotice(page, listed_, cookieSet_);
+        std::lock_guard lock(mutex_);
+        listingStopReason_ = reason;
+        break;
+      }
+      PauseMilliseconds(timings.emptyPageRetryPauseMilliseconds);
+      continue;
+    }
+    failedPagesInARow = 0;
+    size_t seen = 0;
+    for (const Work& work : page.works) {
+      at.workId = work.id;
+      const bool isNew = state.seenSet.Add(work.id);
+      const auto owedWork = owed.find(work.id);
+      const auto recordedWork = archive.recorded.find(work.id);
+      // Recorded works count as known also while the start-up fill has not reached them.
+      if (owedWork != owed.end()) {
+        ++seen;
+        ListOwedWork(owedWork->second, work);
+        owed.erase(owedWork);
+      } else if (recordedWork != archive.recorded.end()) {
+        ++seen;
+        // A recorded image post whose video arrived may still miss pictures: the archive
+        // cannot tell without the post, so each one met is looked at, once. (One that lists
+        // more pictures than are read is never whole; what can be saved of it is asked for.)
+        if (!work.post.pictures.empty() &&
+            !MissingParts(PlanOf(recordedWork->second, work)).empty()) {
+          ListOwedWork(recordedWork->second, work);
+        }
+      } else if (isNew) {
+        ListNewWork(work, at);
+      } else {
+        ++seen;
+      }
+      if (recordedWork != archive.recorded.end()) archive.recorded.erase(recordedWork);
+    }
+    // A page of known works ends the listing, unless works owed a video are still to be
+    // met further down: then it goes on to the end of the listing, never asking twice at
+    // the same work.
+    if (seen == page.works.size() && (owed.empty() || page.last || located.count(at.workId))) {
+      break;
+    }
+  }
+}
+
+void Collection::ListNewWork(const Work& work, ListingPoint& at) {
+  CollectorState& state = *workflow_->state;
+  // Above every key of the author's section, so no record is ever written over; a first
+  // run, and a second author in the same run, keep their row numbers.
+  const std::int64_t number =
+      std::max<std::int64_t>(workflow_->desktop->RowCount() + 1, highestKey_ + 1);
+  highestKey_ = number;
+  const Text key = std::to_string(number);
+  const int row = AppendWorkRow(key, work);
+  at.createTime = work.createTime;
+  // The record comes before the download: a work is never on disk without one.
+  state.Database().AddWorkRecord(lookedUpWork_.authorNickname, number, work.id, work.playUrl);
+  workflow_->desktop->ScrollToRow(row);
+  FetchRowWork(row, key, work);
+  PauseMilliseconds(workflow_->timings.pauseAfterNewWorkMilliseconds);
+}
+
+void Collection::ListOwedWork(const Text& key, const Work& work) {
+  const int row = AppendWorkRow(key, work);
+  workflow_->desktop->ScrollToRow(row);
+  FetchRowWork(row, key, work);
+  PauseMilliseconds(workflow_->timings.pauseAfterNewWorkMilliseconds);
+}
+
+void Collection::FetchRowWork(int row, const Text& number, const Work& work) {
+  WorkPlan plan = PlanOf(number, work);
+  // What a failed download of an earlier run left empty goes, so it is fetched again.
+  DeleteEmptyParts(plan);
+  const bool complete = WorkComplete(plan);
+  const std::size_t index = KeepRow(row, number, work, std::move(plan));
+  if (complete) {
+    workflow_->desktop->SetCell(row, 3, DownloadedMark());
+  } else {
+    StartDownload(index);
+  }
+}

@@ -1,0 +1,67 @@
+#include "app/collection/startup.h"
+
+#include "app/store/collection_database.h"
+#include "app/collection/collector_state.h"
+#include "app/collection/desktop.h"
+#include "app/platform/file_system.h"
+#include "app/platform/worker_threads.h"
+#include "app/collection/notices.h"
+#include "app/messages/workflow_texts.h"
+#include "http/text_cutting.h"
+
+void RunStartup(CollectorState& state, Desktop& desktop) {
+  desktop.SetNoticeDisplayTime(kNoticeDisplayMilliseconds);
+  CollectionDatabase database = state.Database();
+  state.databasePath.Set(database.Path());
+  // An earlier run ended by closing the window may have left a cut-short write behind.
+  RemoveWriteLeftovers(database.Path());
+  if (!database.Exists()) {
+    // First start: the choice also creates the database file.
+    ChooseSaveFolder(state, desktop);
+    return;
+  }
+  // An author collected before then gets only its new works.
+  database.FillSeenSet(state.seenSet);
+  state.saveFolder.Set(database.ReadSaveFolder());
+  if (state.saveFolder.Get().empty()) ChooseSaveFolder(state, desktop);
+}
+
+void StartStartupWorker(CollectorState& state, Desktop& desktop) {
+  StartDetached([&state, &desktop] { RunStartup(state, desktop); });
+}
+
+void ChooseSaveFolder(CollectorState& state, Desktop& desktop) {
+  // The dialog's value is the chosen path, or the earlier one when cancelled.
+  const Text folder = SaveFolderOf(desktop.AskSaveFileName());
+  state.saveFolder.Set(folder);
+  state.Database().WriteSaveFolder(folder);
+}
+
+Text SaveFolderOf(const Text& fileName) {
+  // A GBK trail byte is never "/", so a byte search finds only separators.
+  const size_t slash = fileName.rfind('/');
+  if (slash == Text::npos || fileName.compare(slash + 1, Text::npos, kSaveFolderPreset) == 0) {
+    return TextLeftOf(fileName, kSaveFolderPreset);
+  }
+  return fileName.substr(0, slash + 1);
+}
+
+bool EnsureSaveFolder(const WorkflowPtr& workflow) {
+  CollectorState& state = *workflow->state;
+  Desktop& desktop = *workflow->desktop;
+  if (!state.saveFolder.Get().empty()) return true;
+  desktop.SetCollectEnabled(false);  // no second click while the dialog is open
+  ChooseSaveFolder(state, desktop);
+  if (!state.saveFolder.Get().empty()) return true;
+  desktop.SetCollectEnabled(true);
+  ShowNotice(workflow, NoSaveFolderNotice(), true);
+  return false;
+}
+
+void ShowConfigLocation(CollectorState& state, Desktop& desktop) {
+  if (PathExists(state.databasePath.Get())) {
+    desktop.SetClipboardText(state.programDirectory);
+  } else {
+    desktop.ExploreFolder(state.programDirectory);
+  }
+}

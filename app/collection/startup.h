@@ -1,0 +1,37 @@
+#pragma once
+// Start-up, the save-folder choice and the configuration button.
+
+#include <string_view>
+
+#include "app/collection/workflow.h"
+#include "common/text_types.h"
+
+// Display time of the notice balloon, set by RunStartup.
+inline constexpr int kNoticeDisplayMilliseconds = 5000;
+
+// Start-up worker routine: sets the balloon's display time, sets databasePath, fills the
+// SeenSet from the database and reads the save folder; asks for a save folder when there is
+// no database file or its save folder is empty.
+void RunStartup(CollectorState& state, Desktop& desktop);
+
+// Starts RunStartup on a detached StartupWorker and returns at once.
+void StartStartupWorker(CollectorState& state, Desktop& desktop);
+
+// Shows the save-folder dialog, keeps the chosen folder (SaveFolderOf its value) in
+// saveFolder and stores it in the database. Blocks the caller until the dialog closes.
+void ChooseSaveFolder(CollectorState& state, Desktop& desktop);
+
+// The save folder a value of the dialog names, ending with "/". With the preset name
+// "视频采集": the path before the preset's first occurrence. With any other name: the folder
+// the name was chosen in, so the user's choice of folder is kept. The preset alone (nothing
+// chosen yet) names none: the empty text.
+Text SaveFolderOf(const Text& fileName);
+
+// Before a collection starts: without a save folder, asks for one with the same dialog
+// (CollectButton disabled meanwhile). True when there is a save folder now; otherwise the
+// button is enabled again, a notice says why nothing starts, and the result is false.
+bool EnsureSaveFolder(const WorkflowPtr& workflow);
+
+// With a database file present: the program directory goes to the clipboard. Without one:
+// the program directory opens in the file browser.
+void ShowConfigLocation(CollectorState& state, Desktop& desktop);

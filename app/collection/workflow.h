@@ -1,0 +1,76 @@
+#pragma once
+// What every press of "采集" shares for as long as the program runs: the process-wide state,
+// the desktop, where the service is, the pacing, the download settings, the order of the
+// notices, and what became of the collections of the last press. The press's worker, the
+// download workers and the notice workers each hold the workflow, so it lives as long as
+// the last of them.
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "app/collection/collector_state.h"
+#include "app/collection/desktop.h"
+#include "app/platform/resource_download.h"
+#include "app/service/fetch_page_text.h"
+#include "app/service/service_endpoints.h"
+#include "app/works/work_source.h"
+
+class Collection;
+
+struct WorkflowTimings {
+  // Pause of the listing after each new work: paces rows, record writes and downloads.
+  int pauseAfterNewWorkMilliseconds = 200;
+  // A listing page the service refused, or a request that got no answer, is asked again
+  // this many times, this far apart, before the listing stops and says why.
+  int emptyPageRetries = 2;
+  int emptyPageRetryPauseMilliseconds = 1000;
+};
+
+// Makes the source of works a press asks, from the session the press read (its cookie).
+using WorkSourceMaker = std::function<std::shared_ptr<WorkSource>(const ServiceSession& session)>;
+
+// The collections of one press of "采集", in the order of their links, kept after they
+// ended for whoever asks what became of them (a row's downloads, the counts).
+class PressCollections {
+ public:
+  // A new press: those of the one before are forgotten.
+  void Begin();
+  void Add(std::shared_ptr<const Collection> collection);
+  std::vector<std::shared_ptr<const Collection>> All() const;
+  // The last one; nullptr before any.
+  std::shared_ptr<const Collection> Last() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::shared_ptr<const Collection>> collections_;
+};
+
+struct Workflow {
+  std::shared_ptr<CollectorState> state;
+  std::shared_ptr<Desktop> desktop;
+  ServiceEndpoints endpoints;
+  WorkflowTimings timings;
+  DownloadSettings download;
+  // The source of works of each press; empty: the service asked directly (ServiceClient).
+  WorkSourceMaker makeSource;
+  PressCollections collections;
+
+  // Notices are shown in the order they were asked for, although each has its own worker.
+  std::mutex noticeMutex;
+  std::condition_variable noticeTurn;
+  std::uint64_t noticesAsked = 0;
+  std::uint64_t noticesShown = 0;
+};
+
+using WorkflowPtr = std::shared_ptr<Workflow>;
+
+// The collect button as it is between collections: "采集", enabled.
+void GiveCollectButtonBack(Desktop& desktop);
+
+WorkflowPtr MakeWorkflow(std::shared_ptr<CollectorState> state, std::shared_ptr<Desktop> desktop,
+                         ServiceEndpoints endpoints = {}, WorkflowTimings timings = {},
+                         DownloadSettings download = {});

@@ -1,0 +1,74 @@
+#include "app/saving/work_plan.h"
+
+#include <string>
+
+#include "app/platform/file_system.h"
+#include "app/platform/picture_type.h"
+#include "app/saving/file_names.h"
+
+namespace {
+
+// "_<k+1>": what tells the parts of picture k from the work's video.
+Text PartTail(int k) { return "_" + std::to_string(k + 1); }
+
+}  // namespace
+
+WorkPlan PlanWork(const Text& authorFolder, const Text& number, const Text& title,
+                  const Text& workId, const std::vector<Text>& videoMirrors,
+                  const ImagePost& post) {
+  WorkPlan plan;
+  plan.cutShort = post.cutShort;
+  const Text folder = authorFolder + "/";
+  const Text roomy(kLongestPictureExtension);
+  for (size_t k = 0; k < post.pictures.size(); ++k) {
+    const PostPicture& picture = post.pictures[k];
+    const int place = static_cast<int>(k);
+    const Text name = WorkFileName(number, title, PartTail(place) + roomy, workId);
+    const Text stem = folder + name.substr(0, name.size() - roomy.size());
+    plan.parts.push_back({PartKind::Picture, place, stem, picture.mirrors});
+    // The moving part shares its picture's name, so the two are told as one live photo
+    // however long the title (see author_archive.h).
+    if (picture.live) {
+      plan.parts.push_back({PartKind::MovingPicture, place, stem + ".mp4", picture.movingMirrors});
+    }
+  }
+  plan.parts.push_back(
+      {PartKind::Video, -1, folder + WorkFileName(number, title, ".mp4", workId), videoMirrors});
+  return plan;
+}
+
+Text SavedPartFile(const WorkPart& part) {
+  if (part.kind == PartKind::Picture) return FindSavedPicture(part.path);
+  return FileSize(part.path) > 0 ? part.path : Text();
+}
+
+std::vector<std::size_t> MissingParts(const WorkPlan& plan) {
+  std::vector<std::size_t> missing;
+  for (std::size_t i = 0; i < plan.parts.size(); ++i) {
+    if (SavedPartFile(plan.parts[i]).empty()) missing.push_back(i);
+  }
+  return missing;
+}
+
+bool WorkComplete(const WorkPlan& plan) {
+  return !plan.parts.empty() && !plan.cutShort && MissingParts(plan).empty();
+}
+
+bool DeleteEmptyParts(const WorkPlan& plan) {
+  bool deleted = false;
+  for (const WorkPart& part : plan.parts) {
+    if (part.kind != PartKind::Picture && FileSize(part.path) == 0) deleted |= DeleteFile(part.path);
+  }
+  return deleted;
+}
+
+FileDownload SavePart(const WorkPart& part, const std::vector<Text>& headerLines,
+                      const DownloadSettings& settings, const TransferProgress& progress) {
+  if (part.kind == PartKind::Picture) {
+    return DownloadPicture(part.mirrors, headerLines, part.path, settings, progress);
+  }
+  FileDownload saved;
+  saved.outcome = DownloadToFile(part.mirrors, headerLines, part.path, settings, progress);
+  if (saved.outcome.ok) saved.path = part.path;
+  return saved;
+}

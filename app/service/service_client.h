@@ -1,0 +1,25 @@
+#pragma once
+// The service asked directly, over HTTPS, without a browser: the source of works of the
+// product. Its requests are those the tool has always sent (fetch_page_text.h, the addresses
+// of service_endpoints.h); its answers come back as values (service_answers.h).
+
+#include "app/service/fetch_page_text.h"
+#include "app/works/work_source.h"
+
+class ServiceClient : public WorkSource {
+ public:
+  // session: the service's hosts, the user's cookie as a press of "采集" read it, and the
+  // certificates a cookie-carrying request trusts.
+  explicit ServiceClient(ServiceSession session);
+
+  // A short link is asked at its own address, its redirect not followed; why it named no
+  // work tells a refusal or an unreachable service from a link that names none.
+  LinkedWorkId WorkIdOfLink(const Text& link) override;
+  // The detail API about the id.
+  WorkLookup LookUpWork(const Text& workId) override;
+  // The locate/post listing: eight works located at point.
+  WorksPage AuthorPage(const Text& secUid, const ListingPoint& point) override;
+
+ private:
+  ServiceSession session_;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// A work item of an answer read into a Work (app/works/work.h): a listing entry or the
+// detail's aweme_detail. Items come from the network: whatever they hold, reading them takes
+// bounded time and memory, and an address that could be more than one address (a space, a
+// line break, any byte outside printable ASCII) or that is no http(s) address is never
+// kept, so it is never requested.
+
+#include <vector>
+
+#include "app/works/work.h"
+#include "common/text_types.h"
+
+class JsonDocument;
+
+// The work at the path item (e.g. "['aweme_list'][3]"): its id, title, create time, author,
+// the first video address as given and the addresses that may be asked, its image post and
+// whether it is pinned. Missing members give empty texts.
+Work ReadWork(const JsonDocument& json, const Text& item);
+
+// The image post of the item at the path item: an `images` array with at least one entry.
+// Anything else there (null, missing, empty, an object, a text) is a work without pictures.
+// An entry without a usable `url_list` (none, not an array, only addresses that are not
+// kept) is a picture that cannot be saved.
+ImagePost ReadImagePost(const JsonDocument& json, const Text& item);
+
+// The addresses of the array at path, in order, at most kMostMirrorsPerPart, without those
+// that are not kept (see above).
+std::vector<Text> ReadAddressList(const JsonDocument& json, const Text& path);

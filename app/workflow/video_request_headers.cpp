@@ -1,7 +1,0 @@
-#include "app/workflow/video_request_headers.h"
-
-#include "app/workflow/fetch_page_text.h"
-
-std::vector<Text> VideoRequestHeaders(const ServiceEndpoints& endpoints) {
-  return {"Referer: " + endpoints.CdnReferer(), Text("User-Agent: ") + kBrowserUserAgent};
-}

@@ -1,0 +1,45 @@
+#pragma once
+// A work of the service as a value: what a source of works reads out of an answer, and all
+// the collection knows of it. Texts are GBK, as the tool holds every text; addresses are
+// those that may be asked (see the reader's rules in app/service/work_reader.h).
+
+#include <cstddef>
+#include <vector>
+
+#include "common/text_types.h"
+
+// One picture of an image post.
+struct PostPicture {
+  std::vector<Text> mirrors;  // images[k].url_list, in order; empty: it cannot be saved
+  // A live photo: images[k].video.play_addr.url_list is a non-empty array.
+  bool live = false;
+  std::vector<Text> movingMirrors;  // that url_list, in order; empty: it cannot be saved
+};
+
+struct ImagePost {
+  std::vector<PostPicture> pictures;  // empty: the work is no image post
+  // The item listed more than kMostPicturesPerPost pictures: those beyond were not read,
+  // so the post can never be saved whole.
+  bool cutShort = false;
+};
+
+// The service allows 35 pictures in a post; an item listing more than this is no post of
+// the service's making. The addresses a picture is offered at are 2 to 4 in its answers.
+inline constexpr int kMostPicturesPerPost = 100;
+inline constexpr int kMostMirrorsPerPart = 8;
+// Longer addresses are no CDN's: request lines beyond 8 KB are refused by most servers.
+inline constexpr size_t kLongestAddress = 8192;
+
+struct Work {
+  Text id;          // aweme_id
+  Text title;       // desc
+  Text createTime;  // create_time: seconds since 1970, as the answer writes it
+  Text authorSecUid;
+  Text authorNickname;
+  // The first address of the video's url_list exactly as the answer gives it: what the row
+  // shows and the record keeps, usable or not.
+  Text playUrl;
+  std::vector<Text> videoMirrors;  // the addresses of that url_list that may be asked
+  ImagePost post;
+  bool pinned = false;  // is_top: the author pinned it, so it heads the first page whatever its age
+};

@@ -1,0 +1,19 @@
+#include "app/works/work_source.h"
+
+std::optional<LinkFailure> LookupFailure(const WorkLookup& lookup) {
+  switch (lookup.verdict) {
+    case DetailVerdict::Work:
+      return std::nullopt;
+    case DetailVerdict::NotFound:
+      return LinkFailure{LinkFailureKind::NotFound};
+    case DetailVerdict::Private:
+      return LinkFailure{LinkFailureKind::Private};
+    case DetailVerdict::Refused:
+      return LinkFailure{LinkFailureKind::Refused, lookup.refusal, lookup.status};
+    case DetailVerdict::Unreachable:
+      return LinkFailure{LinkFailureKind::Unreachable};
+    case DetailVerdict::Untrusted:
+      return LinkFailure{LinkFailureKind::Untrusted};
+  }
+  return std::nullopt;
+}

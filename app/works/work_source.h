@@ -1,0 +1,75 @@
+#pragma once
+// Where a collection gets its works: one interface, asked for the work a link names, the
+// work behind an id with its author, and a page of an author's works. The service client
+// (app/service/service_client.h) is the one source of the product; each answer comes back
+// as values, with why there is none when there is none.
+
+#include <optional>
+#include <vector>
+
+#include "app/works/refusal.h"
+#include "app/works/work.h"
+#include "common/text_types.h"
+
+// The work a link names; failure tells why when workId is empty.
+struct LinkedWorkId {
+  Text workId;  // the digits
+  LinkFailure failure;
+};
+
+enum class DetailVerdict {
+  Work,         // the work and its author: the lookup goes on
+  NotFound,     // the work does not exist or is unavailable (filter_detail, status_code != 0)
+  Private,      // the author lets only themselves see it (filter_reason "status_self_see")
+  Refused,      // the service refused to answer (see refusal)
+  Unreachable,  // the service could not be reached
+  Untrusted,    // the cookie-carrying request met a certificate that did not verify
+};
+
+// The work behind an id, and its author.
+struct WorkLookup {
+  DetailVerdict verdict = DetailVerdict::Refused;
+  ServiceRefusal refusal = ServiceRefusal::None;  // why, when Refused
+  int status = 0;                                 // the HTTP status of the answer; 0 without one
+  Work work;                                      // when verdict is Work: its author's sec_uid is set
+};
+
+// Why the lookup of an id gives no author; nullopt for a work.
+std::optional<LinkFailure> LookupFailure(const WorkLookup& lookup);
+
+// Where a page of an author's works is asked: the page that starts at this work.
+struct ListingPoint {
+  Text workId;
+  Text createTime;  // seconds, as the answers write it
+};
+
+enum class PageVerdict {
+  Works,        // the page holds works
+  End,          // the listing says it has no more: has_more 0 and no works
+  Refused,      // a page the service would not give (see refusal)
+  Unreachable,
+  Untrusted,
+};
+
+struct WorksPage {
+  PageVerdict verdict = PageVerdict::Refused;
+  ServiceRefusal refusal = ServiceRefusal::None;  // why, when Refused
+  int status = 0;                                 // the HTTP status of the answer; 0 without one
+  // Works: one per entry of the page's list, in its order (an entry that is no work gives
+  // a work whose texts are empty).
+  std::vector<Work> works;
+  bool last = false;  // the page says that no page follows it
+};
+
+class WorkSource {
+ public:
+  virtual ~WorkSource() = default;
+
+  // The work a pasted link names: a link that carries its id gives it, a short link is
+  // asked where it leads.
+  virtual LinkedWorkId WorkIdOfLink(const Text& link) = 0;
+  // The work behind this id, and its author.
+  virtual WorkLookup LookUpWork(const Text& workId) = 0;
+  // The page of the author's works (by sec_uid) that starts at point.
+  virtual WorksPage AuthorPage(const Text& secUid, const ListingPoint& point) = 0;
+};

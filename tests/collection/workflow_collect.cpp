@@ -1,0 +1,14 @@
+#include "app/collection/driver.h"
+#include "tests/collection/workflow_fixture.h"
+
+void WorkflowFixture::Collect(const std::string& link) {
+  desktop->SetLinkText(Utf8ToLocal(link));
+  OnCollectClicked(workflow);
+  WaitForSummary();
+}
+
+void WorkflowFixture::CollectUntilTheEnd(const std::string& link) {
+  desktop->SetLinkText(Utf8ToLocal(link));
+  OnCollectClicked(workflow);
+  WaitForCollectionEnd();
+}

@@ -1,0 +1,130 @@
+// Answers of today's service told apart: a work, a work that cannot be seen, a refusal (and
+// which), an unreachable service; a page of works, the end of the listing, a refused page.
+// Each case is what the fake service sends in the matching mode, fetched as the tool does.
+
+#include "app/service/service_answers.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "app/service/fetch_page_text.h"
+#include "fields/local_utf8.h"
+#include "http/curl_session.h"
+#include "tests/support/fake_douyin_service.h"
+#include "tests/support/fake_service_modes.h"
+
+namespace {
+
+class ServiceAnswersTest : public ::testing::Test {
+ protected:
+  ServiceAnswersTest() : author(MakeFakeAuthor(5, "回答测试", 20)) {
+    SetCurlTimeouts({std::chrono::milliseconds(2000), std::chrono::seconds(1)});
+    service.AddAuthor(author);
+  }
+  ~ServiceAnswersTest() override { SetCurlTimeouts(CurlTimeouts{}); }
+
+  static ServiceSession SessionOf(const ServiceEndpoints& endpoints) {
+    ServiceSession session;
+    session.endpoints = endpoints;
+    return session;
+  }
+  ServiceAnswer Detail(const std::string& id) {
+    return FetchServiceAnswer(service.Endpoints().DetailAddress(id), SessionOf(service.Endpoints()));
+  }
+  ServiceAnswer Page(size_t start) {
+    return FetchServiceAnswer(service.Endpoints().ListingAddress(
+                                  author.secUid, author.works[start].awemeId, "1"),
+                              SessionOf(service.Endpoints()));
+  }
+
+  FakeDouyinService service;
+  FakeAuthor author;
+};
+
+TEST_F(ServiceAnswersTest, DetailAnswersOfEveryKind) {
+  struct Case {
+    const char* what;
+    std::optional<FakeFault> fault;
+    DetailVerdict verdict;
+    ServiceRefusal refusal;
+  } cases[] = {
+      {"a work", std::nullopt, DetailVerdict::Work, ServiceRefusal::None},
+      {"not found", FakeFault::NotFound, DetailVerdict::NotFound, ServiceRefusal::None},
+      {"unavailable", FakeFault::Unavailable, DetailVerdict::NotFound, ServiceRefusal::None},
+      {"private", FakeFault::Private, DetailVerdict::Private, ServiceRefusal::None},
+      {"empty body", FakeFault::EmptyBody, DetailVerdict::Refused, ServiceRefusal::EmptyBody},
+      {"security gate", FakeFault::ArgusBlocked, DetailVerdict::Refused, ServiceRefusal::SecurityGate},
+      {"closed", FakeFault::CloseWithoutAnswer, DetailVerdict::Refused, ServiceRefusal::ConnectionClosed},
+      {"bare status", FakeFault::BareStatus, DetailVerdict::Refused, ServiceRefusal::NothingInside},
+      {"no members", FakeFault::NoMembers, DetailVerdict::Refused, ServiceRefusal::NothingInside},
+      {"broken JSON", FakeFault::BrokenJson, DetailVerdict::Refused, ServiceRefusal::NotJson},
+      {"error page", FakeFault::ErrorStatus, DetailVerdict::Refused, ServiceRefusal::ErrorStatus},
+      {"cut short", FakeFault::CutMidBody, DetailVerdict::Unreachable, ServiceRefusal::None},
+  };
+  for (const Case& c : cases) {
+    service.ClearFaults();
+    if (c.fault) service.Fail({FakeRoute::Detail, *c.fault, "", -1, 503});
+    const WorkLookup reading = ReadDetailAnswer(Detail(author.works[2].awemeId));
+    EXPECT_EQ(reading.verdict, c.verdict) << c.what;
+    EXPECT_EQ(reading.refusal, c.refusal) << c.what;
+  }
+  service.ClearFaults();
+  EXPECT_EQ(ReadDetailAnswer(Detail("1")).verdict, DetailVerdict::NotFound) << "an unknown id";
+  ServiceEndpoints nowhere = service.Endpoints();
+  nowhere.shareHost = "127.0.0.1:1";
+  EXPECT_EQ(ReadDetailAnswer(FetchServiceAnswer(nowhere.DetailAddress("1"), SessionOf(nowhere))).verdict,
+            DetailVerdict::Unreachable);
+}
+
+TEST_F(ServiceAnswersTest, ListingPagesOfEveryKind) {
+  EXPECT_EQ(ReadListingPage(Page(0)).verdict, PageVerdict::Works);
+  struct Case {
+    const char* what;
+    FakeServiceMode mode;
+    PageVerdict verdict;
+    ServiceRefusal refusal;
+  } cases[] = {
+      {"bare status after the first works", FakeServiceMode::BareStatusAfterPages,
+       PageVerdict::Refused, ServiceRefusal::NothingInside},
+      {"status 5 and a null list", FakeServiceMode::ListingRefused, PageVerdict::Refused,
+       ServiceRefusal::StatusCode},
+      {"empty body", FakeServiceMode::EmptyBody, PageVerdict::Refused, ServiceRefusal::EmptyBody},
+      {"security gate", FakeServiceMode::ArgusBlocked, PageVerdict::Refused,
+       ServiceRefusal::SecurityGate},
+      {"closed", FakeServiceMode::ConnectionClosed, PageVerdict::Refused,
+       ServiceRefusal::ConnectionClosed},
+  };
+  for (const Case& c : cases) {
+    service.ClearFaults();
+    service.SetListingLimit({});
+    ApplyFakeServiceMode(service, c.mode);
+    const WorksPage reading = ReadListingPage(Page(14));
+    EXPECT_EQ(reading.verdict, c.verdict) << c.what;
+    EXPECT_EQ(reading.refusal, c.refusal) << c.what;
+  }
+
+  // The end of a listing says so; a page that says nothing is no end.
+  const struct {
+    const char* body;
+    PageVerdict verdict;
+  } bodies[] = {
+      {"{\"status_code\":0,\"has_more\":0,\"aweme_list\":[]}", PageVerdict::End},
+      {"{\"status_code\":0,\"has_more\":false}", PageVerdict::End},
+      {"{\"has_more\":0,\"aweme_list\":null}", PageVerdict::End},
+      {"{\"status_code\":0,\"has_more\":1,\"aweme_list\":[]}", PageVerdict::Refused},
+      {"{\"status_code\":\"0\"}", PageVerdict::Refused},
+      {"{}", PageVerdict::Refused},
+      {"[1,2]", PageVerdict::Refused},
+      {"\"text\"", PageVerdict::Refused},
+      {"{\"status_code\":0,\"aweme_list\":[{\"aweme_id\":\"1\"}]}", PageVerdict::Works},
+  };
+  for (const auto& b : bodies) {
+    EXPECT_EQ(ReadListingPage({ServiceReach::Answered, 200, b.body}).verdict, b.verdict) << b.body;
+  }
+  EXPECT_EQ(ReadListingPage({ServiceReach::Untrusted, 0, ""}).verdict, PageVerdict::Untrusted);
+  EXPECT_EQ(ReadDetailAnswer({ServiceReach::Untrusted, 0, ""}).verdict, DetailVerdict::Untrusted);
+}
+
+}  // namespace
