@@ -1,7 +1,9 @@
-// Answers from the input parsed and read the way the collection workflow reads a listing
-// page (an image post's pictures too) and a work's detail: no crash, a failed parse reports a syntax error, and a
-// successful parse writes JSON that parses again, without error, to the same JSON.
-// (Readings may differ after that round: Infinity is written as null, as JavaScript does.)
+// Answers from the input read by the service's reader as a listing page and as a work's
+// detail (every work's members, an image post's pictures too): no crash, every work within
+// the reader's bounds. The same input parsed by the JSON document: a failed parse reports a
+// syntax error, and a successful parse writes JSON that parses again, without error, to the
+// same JSON. (Readings may differ after that round: Infinity is written as null, as
+// JavaScript does.)
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -9,13 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/service/work_reader.h"
+#include "app/service/service_answers.h"
 #include "json/json_document.h"
 
 namespace {
-
-// Enough works to reach every branch; a page of the service holds far fewer.
-constexpr int32_t kMostWorks = 64;
 
 // Whatever an item's `images` holds, its post stays within the bounds of the reading and
 // keeps only single http(s) addresses.
@@ -39,22 +38,22 @@ void ImagePostWithinBounds(const ImagePost& post) {
   }
 }
 
-void WorkflowReadings(const JsonDocument& doc) {
-  const int32_t works = doc.GetCount("['aweme_list']");
-  if (works < 0) std::abort();
-  if (works > 0 && doc.TypeOf("['aweme_list']") != JsonDocument::kTypeArray) std::abort();
-  for (int32_t k = 0; k < std::min(works, kMostWorks); ++k) {
-    const std::string item = "['aweme_list'][" + std::to_string(k) + "]";
-    for (const char* tail :
-         {"['aweme_id']", ".video['play_addr']['url_list'][0]", ".desc", "['create_time']"}) {
-      doc.GetText(item + tail);
-    }
-    ImagePostWithinBounds(ReadImagePost(doc, item));
-  }
-  for (const char* path : {"['aweme_detail'].author['sec_uid']",
-                           "['aweme_detail']['create_time']", "['aweme_detail'].author.nickname"}) {
-    doc.GetText(path);
-  }
+void WorkWithinBounds(const Work& work) {
+  AddressesWithinBounds(work.videoMirrors);
+  ImagePostWithinBounds(work.post);
+}
+
+// The answer as the service client reads it, both ways (its body ended at the first NUL, as
+// answers arrive).
+void ReaderReadings(std::string_view text) {
+  const ServiceAnswer answer{ServiceReach::Answered, 200, Text(text.substr(0, text.find('\0')))};
+  const WorksPage page = ReadListingPage(answer);
+  if (page.verdict == PageVerdict::Works && page.works.empty()) std::abort();
+  if (page.verdict != PageVerdict::Works && !page.works.empty()) std::abort();
+  for (const Work& work : page.works) WorkWithinBounds(work);
+  const WorkLookup lookup = ReadDetailAnswer(answer);
+  if (lookup.verdict == DetailVerdict::Work && lookup.work.authorSecUid.empty()) std::abort();
+  WorkWithinBounds(lookup.work);
 }
 
 }  // namespace
@@ -68,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScriptError error;
   const bool parsed = doc.Parse(text, noEval, &error);
   if (!parsed && error.Number != 0 && error.Number != JsonDocument::kSyntaxError) std::abort();
-  WorkflowReadings(doc);
+  ReaderReadings(text);
   const Text json = doc.ToJson();
   if (!parsed) return 0;
 
@@ -76,6 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ScriptError againError;
   again.Parse(json, noEval, &againError);
   if (againError.Number != 0 || again.ToJson() != json) std::abort();
-  WorkflowReadings(again);
+  ReaderReadings(json);
   return 0;
 }

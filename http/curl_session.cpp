@@ -7,8 +7,8 @@
 
 namespace {
 
-// Idle handles kept per kind; more than this are closed with their connections.
-constexpr size_t kMaxIdleHandles = 8;
+// Idle handles kept per kind of request; more than this are closed with their connections.
+constexpr size_t kIdleRequestHandles = 8;
 // A larger receive buffer than libcurl's 16 KB means fewer callbacks on big bodies.
 constexpr long kReceiveBufferBytes = 256 * 1024;
 
@@ -47,7 +47,8 @@ class CurlShared {
     {
       std::lock_guard<std::mutex> lock(poolMutex_);
       std::vector<CURL*>& idle = idle_[static_cast<size_t>(use)];
-      if (idle.size() < kMaxIdleHandles) {
+      const size_t kept = use == CurlUse::Download ? kIdleDownloadHandles : kIdleRequestHandles;
+      if (idle.size() < kept) {
         idle.push_back(handle);
         return;
       }
@@ -113,6 +114,8 @@ StallGuard::StallGuard()
 
 void StallGuard::Watch(CURL* handle) {
   lastMove_ = std::chrono::steady_clock::now();
+  handle_ = handle;
+  connected_ = false;
   downloaded_ = 0;
   uploaded_ = 0;
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
@@ -124,6 +127,15 @@ int StallGuard::OnProgress(void* self, curl_off_t, curl_off_t downloaded, curl_o
                            curl_off_t uploaded) {
   auto* guard = static_cast<StallGuard*>(self);
   const auto now = std::chrono::steady_clock::now();
+  if (!guard->connected_) {
+    // Until the connection is there, the connect time-out watches. The pre-transfer time
+    // is set once it is, also on a reused connection (whose connect time stays 0).
+    curl_off_t pretransfer = 0;
+    curl_easy_getinfo(guard->handle_, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
+    guard->lastMove_ = now;
+    if (pretransfer == 0) return 0;
+    guard->connected_ = true;
+  }
   if (downloaded != guard->downloaded_ || uploaded != guard->uploaded_) {
     guard->downloaded_ = downloaded;
     guard->uploaded_ = uploaded;

@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <cstddef>
 
 struct CurlTimeouts {
   // The platform library's defaults: connect (TLS handshake included) within 30 s; a
@@ -25,6 +26,10 @@ void SetCurlTimeouts(const CurlTimeouts& timeouts);
 // download never attaches the shared caches: a handle that made its own TLS session cache
 // in a download would lose it, never freed, once attached to the shared one.
 enum class CurlUse { Request, CookieStoreRequest, Download };
+
+// Idle download handles kept: one per transfer slot of the whole-resource download, so no
+// warm connection is closed between one round of downloads and the next.
+inline constexpr size_t kIdleDownloadHandles = 16;
 
 // An easy handle lent from the pool of its use for one call, reset to libcurl's defaults
 // and returned to that pool afterwards.
@@ -48,7 +53,9 @@ class CurlHandle {
 
 // Ends a transfer on which no byte has moved, in either direction, for the stall time.
 // libcurl's own low-speed check averages over a few seconds and so overshoots; this
-// watches the byte counts themselves. Must outlive the transfer it watches.
+// watches the byte counts themselves. The clock starts once the connection (TLS included)
+// is made or reused: the way there has the connect time-out. Must outlive the transfer it
+// watches.
 class StallGuard {
  public:
   StallGuard();
@@ -59,6 +66,8 @@ class StallGuard {
                         curl_off_t uploaded);
   std::chrono::milliseconds stall_;
   std::chrono::steady_clock::time_point lastMove_;
+  CURL* handle_ = nullptr;
+  bool connected_ = false;
   curl_off_t downloaded_ = 0;
   curl_off_t uploaded_ = 0;
 };

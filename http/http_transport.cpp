@@ -279,10 +279,12 @@ std::optional<Hop> NextHop(CURL* handle, const Hop& hop, const Text& head,
   return following;
 }
 
-// Whether the transfer got as far as a connection (TLS included) that could carry the request.
-bool Connected(CURL* handle, bool secure) {
+// Whether the transfer got as far as a connection (TLS included) that could carry the
+// request. The pre-transfer time tells that also for a reused connection, whose connect
+// times stay 0.
+bool Connected(CURL* handle) {
   curl_off_t micros = 0;
-  curl_easy_getinfo(handle, secure ? CURLINFO_APPCONNECT_TIME_T : CURLINFO_CONNECT_TIME_T, &micros);
+  curl_easy_getinfo(handle, CURLINFO_PRETRANSFER_TIME_T, &micros);
   return micros > 0;
 }
 
@@ -378,7 +380,7 @@ std::optional<RawAnswer> CarryOutRequest(const RequestPlan& plan) {
     answer.head = received.headDone ? std::move(received.head) : Text();
     answer.body = received.headDone ? std::move(received.body) : Bytes();
     answer.status = received.headDone ? StatusOf(answer.head) : 0;
-    answer.end = EndOf(result, answer.headReceived, Connected(curl, hop.secure));
+    answer.end = EndOf(result, answer.headReceived, Connected(curl));
     if (result != CURLE_OK || !answer.headReceived || !plan.FollowsRedirects() ||
         redirects >= kMaxRedirects) {
       break;

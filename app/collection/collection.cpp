@@ -8,10 +8,10 @@
 Collection::Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet)
     : workflow_(std::move(workflow)), source_(std::move(source)), cookieSet_(cookieSet) {}
 
-std::optional<LinkFailure> Collection::LookUp(const Text& link) {
+std::optional<LinkFailure> Collection::LookupWork(const Text& link) {
   const LinkedWorkId linked = source_->WorkIdOfLink(link);
   if (linked.workId.empty()) return linked.failure;
-  const WorkLookup lookup = source_->LookUpWork(linked.workId);
+  const WorkLookup lookup = source_->LookupWork(linked.workId);
   if (std::optional<LinkFailure> failure = LookupFailure(lookup)) return failure;
   linkedWorkId_ = linked.workId;
   lookedUpWork_ = lookup.work;
@@ -60,10 +60,10 @@ int Collection::AppendWorkRow(const Text& number, const Work& work) {
   return row;
 }
 
-std::size_t Collection::KeepRow(int row, const Text& number, const Work& work, WorkPlan plan) {
+std::size_t Collection::KeepRow(int row, const Text& number, WorkPlan plan) {
   // The row opens its work's video, whatever else the work saves.
   workflow_->desktop->SetRowFile(row, plan.parts.back().path);
-  Row made{row, number, work, {}};
+  Row made{row, number, {}};
   made.download.lastOutcomes.assign(plan.parts.size(), std::nullopt);
   made.download.plan = std::move(plan);
   std::lock_guard lock(mutex_);
@@ -72,7 +72,7 @@ std::size_t Collection::KeepRow(int row, const Text& number, const Work& work, W
 }
 
 std::size_t Collection::AddRow(const Text& number, const Work& work, WorkPlan plan) {
-  return KeepRow(AppendWorkRow(number, work), number, work, std::move(plan));
+  return KeepRow(AppendWorkRow(number, work), number, std::move(plan));
 }
 
 WorkPlan Collection::PlanOf(const Text& number, const Work& work) const {

@@ -5,7 +5,7 @@
 // shares only what the whole process shares: the database, the save folder, the seen set
 // and the list in the window.
 //
-// The driver (driver.h) runs its steps in order on one worker: LookUp, ListAuthorWorks,
+// The driver (driver.h) runs its steps in order on one worker: LookupWork, ListAuthorWorks,
 // VerifyDownloads, then Summary. The downloads of its rows run on workers of their own, at
 // most kConcurrentDownloads transfers at once; the verify pass waits for them.
 
@@ -25,12 +25,11 @@
 
 class Collection : public std::enable_shared_from_this<Collection> {
  public:
-  // A row of the list this collection made: where it is, the number it shows, its work and
-  // what that work downloads.
+  // A row of the list this collection made: where it is, the number it shows and what its
+  // work downloads.
   struct Row {
     int row = 0;  // in the window's list
     Text number;
-    Work work;
     RowDownload download;
   };
 
@@ -42,7 +41,7 @@ class Collection : public std::enable_shared_from_this<Collection> {
   // made inside the save folder when it is not there. Returns why the link gives no author
   // (it names no work, no such work, a private one, a refusal, no service), and then
   // nothing is listed or recorded; nullopt when the work and its author came.
-  std::optional<LinkFailure> LookUp(const Text& link);
+  std::optional<LinkFailure> LookupWork(const Text& link);
 
   // Appends the five columns, then lists page after page until a page brings nothing new
   // or the listing says it has no more: each new work gets a row, a record above every key
@@ -86,7 +85,7 @@ class Collection : public std::enable_shared_from_this<Collection> {
 
  private:
   int AppendWorkRow(const Text& number, const Work& work);
-  std::size_t KeepRow(int row, const Text& number, const Work& work, WorkPlan plan);
+  std::size_t KeepRow(int row, const Text& number, WorkPlan plan);
   WorkPlan PlanOf(const Text& number, const Work& work) const;
   void ListNewWork(const Work& work, ListingPoint& at);
   void ListOwedWork(const Text& key, const Work& work);

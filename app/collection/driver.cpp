@@ -110,7 +110,7 @@ CollectionEnd CollectLink(const WorkflowPtr& workflow, const std::shared_ptr<Wor
   workflow->collections.Add(collection);
   CollectionEnd end;
   end.collection = collection;
-  if (const std::optional<LinkFailure> failure = collection->LookUp(link)) {
+  if (const std::optional<LinkFailure> failure = collection->LookupWork(link)) {
     // No author, so nothing to list or record.
     end.kind = CollectionEnd::Kind::Failed;
     end.notice = LinkFailureNotice(*failure, cookieSet);

@@ -142,7 +142,7 @@ void Collection::FetchRowWork(int row, const Text& number, const Work& work) {
   // What a failed download of an earlier run left empty goes, so it is fetched again.
   DeleteEmptyParts(plan);
   const bool complete = WorkComplete(plan);
-  const std::size_t index = KeepRow(row, number, work, std::move(plan));
+  const std::size_t index = KeepRow(row, number, std::move(plan));
   if (complete) {
     workflow_->desktop->SetCell(row, 3, DownloadedMark());
   } else {

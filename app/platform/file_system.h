@@ -1,5 +1,5 @@
 #pragma once
-// File and folder facilities of the workflow. Paths are GBK texts; they become UTF-8 file
+// File and folder facilities of the tool. Paths are GBK texts; they become UTF-8 file
 // names at the call. Failures are values: false, -1 or empty bytes.
 
 #include <cstddef>

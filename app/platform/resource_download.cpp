@@ -26,6 +26,8 @@ std::mutex writingMutex;
 std::set<std::string> writing;  // native paths with a download in progress
 
 std::counting_semaphore<kConcurrentDownloads> transferSlots(kConcurrentDownloads);
+static_assert(kIdleDownloadHandles == kConcurrentDownloads,
+              "every transfer slot keeps its handle, and its connections, between downloads");
 
 struct Sink {
   int fd = -1;
@@ -149,6 +151,7 @@ MirrorAttempt Transfer(const std::string& url, curl_slist* headers, int fd,
   curl_easy_setopt(curl, CURLOPT_PROXY, "");
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMilliseconds);
+  // libcurl checks the speed only once connected: the way there has the connect time-out.
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings.stallTimeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
@@ -173,7 +176,8 @@ MirrorAttempt Transfer(const std::string& url, curl_slist* headers, int fd,
   curl_off_t connectedAt = 0;
   curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
   curl_easy_getinfo(curl, CURLINFO_SIZE_DOWNLOAD_T, &received);
-  curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connectedAt);
+  // Set also on a reused connection, whose connect time stays 0.
+  curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &connectedAt);
   head = std::move(sink.head);
   return AttemptOf(code, sink, status, announced, received, connectedAt > 0);
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The one way the workflow reads a page or an API answer from the service.
+// The one way the service client asks the service for a page or an API answer.
 
 #include <string>
 
@@ -11,16 +11,16 @@
 inline constexpr const char* kBrowserUserAgent =
     "Mozilla/5.0 (Windows NT 6.1; WOW64; rv:46.0) Gecko/20100101 Firefox/46.0";
 
-// What a collection hands each of its service requests besides the address.
+// What a press of "采集" hands each of its service requests besides the address.
 struct ServiceSession {
   // Which hosts are the service's: only requests to them carry the cookie.
   ServiceEndpoints endpoints;
-  // The user's cookie as read at the start of the collection (ReadUserCookie); empty: none.
+  // The user's cookie as read at the start of the press (ReadUserCookie); empty: none.
   // A value that CheckUserCookie refuses is never sent.
-  Text cookie;
+  Text cookie = {};
   // A request that carries the cookie verifies the server's certificate against these (PEM)
   // instead of the system's authorities; tests hand in the fake service's certificate.
-  std::string trustedCertificatePem;
+  std::string trustedCertificatePem = {};
 };
 
 // GET of url with the header "User-Agent" (plus the lines HttpAccess adds), no redirect

@@ -31,7 +31,7 @@ LinkedWorkId ServiceClient::WorkIdOfLink(const Text& link) {
   return id;
 }
 
-WorkLookup ServiceClient::LookUpWork(const Text& workId) {
+WorkLookup ServiceClient::LookupWork(const Text& workId) {
   return ReadDetailAnswer(FetchServiceAnswer(session_.endpoints.DetailAddress(workId), session_));
 }
 

@@ -16,7 +16,7 @@ class ServiceClient : public WorkSource {
   // work tells a refusal or an unreachable service from a link that names none.
   LinkedWorkId WorkIdOfLink(const Text& link) override;
   // The detail API about the id.
-  WorkLookup LookUpWork(const Text& workId) override;
+  WorkLookup LookupWork(const Text& workId) override;
   // The locate/post listing: eight works located at point.
   WorksPage AuthorPage(const Text& secUid, const ListingPoint& point) override;
 

@@ -1,5 +1,5 @@
 #pragma once
-// Where the workflow finds the service: its hosts, the addresses built on them and the forms
+// Where the tool finds the service: its hosts, the addresses built on them and the forms
 // of the links users copy from it. The product uses the defaults; tests and the demo point a
 // value at a local fake service. Every address of the service is built here, so a change of
 // route touches this file only.

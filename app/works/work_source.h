@@ -69,7 +69,7 @@ class WorkSource {
   // asked where it leads.
   virtual LinkedWorkId WorkIdOfLink(const Text& link) = 0;
   // The work behind this id, and its author.
-  virtual WorkLookup LookUpWork(const Text& workId) = 0;
+  virtual WorkLookup LookupWork(const Text& workId) = 0;
   // The page of the author's works (by sec_uid) that starts at point.
   virtual WorksPage AuthorPage(const Text& secUid, const ListingPoint& point) = 0;
 };

@@ -138,7 +138,9 @@ TEST_F(HostileServiceTest, BrokenAnswersEndTheCollectionCleanly) {
     EXPECT_EQ(desktop->RowCount(), c.rows);
     ASSERT_FALSE(NoticeTexts().empty());
     EXPECT_EQ(NoticeTexts().back().rfind(c.notice, 0), 0u) << NoticeTexts().back();
-    if (c.notice == SummaryText(c.rows, 0)) EXPECT_EQ(NoticeTexts().back(), c.notice);
+    if (c.notice == SummaryText(c.rows, 0)) {
+      EXPECT_EQ(NoticeTexts().back(), c.notice);
+    }
     EXPECT_TRUE(desktop->CollectEnabled());
     EXPECT_EQ(service.CountRequests(FakeRoute::Listing) - listingsBefore, c.listings);
     EXPECT_TRUE(desktop->Messages().empty());

@@ -37,7 +37,7 @@ class LinkIntakeTest : public WorkflowFixture {
 };
 
 TEST_F(LinkIntakeTest, LinksThatNameAWork) {
-  // Every form of link is read in tests/workflow/work_links_test.cpp; these go the whole way.
+  // Every form of link is read in tests/service/work_links_test.cpp; these go the whole way.
   const std::string id = author.works[2].awemeId;
   const std::string shortLink = service.ShortLink(id);
   const std::string cases[] = {
@@ -47,7 +47,7 @@ TEST_F(LinkIntakeTest, LinksThatNameAWork) {
       service.DesktopLink(id),
       // The browser's query after the id, which once went to the detail API inside aweme_id.
       service.DesktopLink(id) + "?previous_page=app_code_link",
-      // Several links are a batch: tests/workflow/batch_test.cpp.
+      // Several links are a batch: tests/collection/batch_test.cpp.
   };
   for (const std::string& link : cases) {
     SCOPED_TRACE(link);

@@ -73,7 +73,7 @@ std::string WorkflowFixture::Record(const std::string& nickname, int key) const 
 }
 
 std::filesystem::path WorkflowFixture::VideoPath(const std::string& nickname, int row) const {
-  // Named by the tool's own rules; tests/workflow/file_names_test.cpp holds them to account.
+  // Named by the tool's own rules; tests/saving/file_names_test.cpp holds them to account.
   const std::shared_ptr<const Collection> last = workflow->collections.Last();
   const Text secUid = last ? last->LookedUpWork().authorSecUid : Text();
   return SaveFolder() / LocalToUtf8(AuthorFolderName(Utf8ToLocal(nickname), secUid)) /

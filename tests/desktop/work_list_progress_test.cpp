@@ -77,7 +77,9 @@ TEST_F(WorkListProgressTest, BarFillsWithThePercentageAndLeavesAtTheEnd) {
   // collection's "下载" column.
   for (int r = 0; r < 4; ++r) {
     for (int c = 0; c < 10; ++c) {
-      if (r != 1 || c != 3) EXPECT_EQ(BarPixels(view, r, c), 0) << r << "," << c;
+      if (r != 1 || c != 3) {
+        EXPECT_EQ(BarPixels(view, r, c), 0) << r << "," << c;
+      }
     }
   }
   EXPECT_EQ(desktop.CellText(1, 3), "");

@@ -48,7 +48,9 @@ class ArchiveAcrossRunsTest : public WorkflowFixture {
       const std::string id = value.substr(0, value.find(' '));
       EXPECT_TRUE(keyOf.emplace(id, key).second) << "work " << id << " recorded twice";
       ASSERT_EQ(works.count(id), 1u) << key << "=" << value;
-      if (before.count(key)) EXPECT_EQ(value, before[key]) << "record " << key << " written over";
+      if (before.count(key)) {
+        EXPECT_EQ(value, before[key]) << "record " << key << " written over";
+      }
     }
     EXPECT_EQ(keyOf.size(), listed.size());
     for (const std::string& id : listed) EXPECT_EQ(keyOf.count(id), 1u) << "work " << id << " not recorded";

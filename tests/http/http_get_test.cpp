@@ -82,6 +82,28 @@ TEST_F(HttpGetTest, HowEachRequestEnded) {
   EXPECT_EQ(HttpGet("https://127.0.0.1/\r\nX: 1", "", nullptr, true).end, HttpEnd::NotSent);
 }
 
+// The stall time counts from the connection; the way there has the connect time-out. A
+// connection request dropped once (as on a loaded machine) makes the connection a second
+// late, past the stall time, and the request is still answered; a server silent on that
+// connection afterwards still ends the next request by the stall time.
+TEST_F(HttpGetTest, StallTimeCountsFromTheConnection) {
+  SetCurlTimeouts(CurlTimeouts{10000ms, 500ms});
+  RecordingServer late(true, 800ms);
+  late.SetResponder([](const std::string& request) {
+    CannedAnswer answer = AnswerWith("late");
+    answer.stallAfter = request.rfind("GET /silent", 0) == 0;
+    if (answer.stallAfter) answer.bytes.clear();
+    return answer;
+  });
+  RawAnswer answer = HttpGet(late.BaseUrl() + "/first", "", nullptr, true);
+  EXPECT_EQ(answer.end, HttpEnd::Answered);
+  EXPECT_EQ(StringOf(answer.body), "late");
+
+  answer = HttpGet(late.BaseUrl() + "/silent", "", nullptr, true);
+  EXPECT_EQ(answer.end, HttpEnd::TimedOut);
+  EXPECT_EQ(late.ConnectionsAccepted(), 1) << "the kept connection went silent";
+}
+
 TEST_F(HttpGetTest, VerifiedRequestsTrustOnlyWhatVerifies) {
   const std::string url = secure_.BaseUrl() + "/v";
   // Every certificate is accepted, as HttpAccess accepts it; the connection stays open.

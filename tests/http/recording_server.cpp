@@ -104,7 +104,8 @@ CannedAnswer AnswerWith(const std::string& body, const std::string& extraHeaderL
   return answer;
 }
 
-RecordingServer::RecordingServer(bool tls) : tls_(tls) {
+RecordingServer::RecordingServer(bool tls, std::chrono::milliseconds letInAfter)
+    : tls_(tls), letInAfter_(letInAfter) {
   // A client that hangs up mid-answer must not end the test process.
   ::signal(SIGPIPE, SIG_IGN);
   responder_ = [](const std::string&) { return AnswerWith("ok"); };
@@ -114,13 +115,23 @@ RecordingServer::RecordingServer(bool tls) : tls_(tls) {
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   addr.sin_port = 0;
+  // Benchmarks open many connections at once: a short queue would make the kernel drop
+  // some, and their clients send them again only a second later. A late server starts
+  // with room for one connection, its own filler.
+  const int backlog = letInAfter_.count() > 0 ? 0 : SOMAXCONN;
   if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-      ::listen(listenFd_, 64) != 0 || ::pipe(wakePipe_) != 0) {
+      ::listen(listenFd_, backlog) != 0 || ::pipe(wakePipe_) != 0) {
     throw std::runtime_error("recording server: cannot listen");
   }
   socklen_t length = sizeof addr;
   ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &length);
   port_ = ntohs(addr.sin_port);
+  if (letInAfter_.count() > 0) {
+    fillerFd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fillerFd_ < 0 || ::connect(fillerFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      throw std::runtime_error("recording server: cannot fill the accept queue");
+    }
+  }
   acceptThread_ = std::thread([this] { AcceptLoop(); });
 }
 
@@ -136,6 +147,7 @@ RecordingServer::~RecordingServer() {
   acceptThread_.join();
   for (std::thread& t : threads_) t.join();
   ::close(listenFd_);
+  if (fillerFd_ >= 0) ::close(fillerFd_);
   ::close(wakePipe_[0]);
   ::close(wakePipe_[1]);
   if (sslContext_ != nullptr) SSL_CTX_free(static_cast<SSL_CTX*>(sslContext_));
@@ -166,6 +178,14 @@ int RecordingServer::ConnectionsAccepted() const {
 }
 
 void RecordingServer::AcceptLoop() {
+  if (letInAfter_.count() > 0) {
+    pollfd wake{wakePipe_[0], POLLIN, 0};
+    if (::poll(&wake, 1, static_cast<int>(letInAfter_.count())) > 0) return;
+    // Listening again sets the queue's length: room for everyone from now on.
+    ::listen(listenFd_, SOMAXCONN);
+    const int filler = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (filler >= 0) ::close(filler);
+  }
   for (;;) {
     pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) continue;

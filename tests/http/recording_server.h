@@ -4,6 +4,7 @@
 // wire in both directions is byte for byte what a test states. HTTPS uses a self-signed
 // certificate made when the server starts. Binds 127.0.0.1, port 0.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -32,7 +33,10 @@ class RecordingServer {
  public:
   using Responder = std::function<CannedAnswer(const std::string& rawRequest)>;
 
-  explicit RecordingServer(bool tls = false);
+  // letInAfter: for this long after the start the server's accept queue is held full, so
+  // the kernel drops connection requests and a client gets in only when it sends its
+  // request again (a second or more after the first): a connection made late.
+  explicit RecordingServer(bool tls = false, std::chrono::milliseconds letInAfter = {});
   ~RecordingServer();
   RecordingServer(const RecordingServer&) = delete;
   RecordingServer& operator=(const RecordingServer&) = delete;
@@ -55,7 +59,9 @@ class RecordingServer {
   void StallUntilStopped();
 
   bool tls_;
+  std::chrono::milliseconds letInAfter_;
   int listenFd_ = -1;
+  int fillerFd_ = -1;  // the connection that fills the accept queue until letInAfter_
   int wakePipe_[2] = {-1, -1};
   int port_ = 0;
   void* sslContext_ = nullptr;  // SSL_CTX, kept opaque to spare includers OpenSSL

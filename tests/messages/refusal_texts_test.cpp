@@ -77,7 +77,7 @@ TEST(RefusalTextsTest, TooltipNamesEachAddress) {
 
 TEST(RefusalTextsTest, PostsTooltipNamesEachMissingPart) {
   ImagePost post;
-  post.pictures = {{{"https://p/1"}}, {{"https://p/2"}, true, {"https://v/2"}}};
+  post.pictures = {{{"https://p/1"}, false, {}}, {{"https://p/2"}, true, {"https://v/2"}}};
   RowDownload row;
   row.plan = PlanWork("/save/a", "3", "t", "1", {"https://v/1"}, post);  // 1, 2, 2 live, video
   DownloadOutcome forbidden;

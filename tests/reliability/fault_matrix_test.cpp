@@ -11,8 +11,8 @@
 // Rows covered elsewhere and not repeated here: nicknames "." and ".." and names holding
 // "/" or the other characters a Windows name cannot hold, broken/cut/huge (40 MB) listings
 // and pages without members in a bounded retry, and 1500 works
-// (tests/workflow/hostile_service_test.cpp); a video cut once, stalled or refused during a
-// collection (tests/workflow/collection_test.cpp).
+// (tests/collection/hostile_service_test.cpp); a video cut once, stalled or refused during a
+// collection (tests/collection/collection_test.cpp).
 
 #include <sys/stat.h>
 #include <sys/wait.h>

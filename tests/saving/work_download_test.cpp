@@ -224,8 +224,12 @@ TEST_F(ResourceDownloadTest, PostIsOneRowDownloadWhoseBarSumsItsParts) {
   EXPECT_FALSE(seen.back().has_value());
   for (size_t i = 0; i + 1 < seen.size(); ++i) {
     ASSERT_TRUE(seen[i].has_value()) << i;
-    if (i > 0) EXPECT_GE(seen[i]->received, seen[i - 1]->received) << i;
-    if (seen[i]->LengthKnown()) EXPECT_EQ(seen[i]->total, bytes) << i;
+    if (i > 0) {
+      EXPECT_GE(seen[i]->received, seen[i - 1]->received) << i;
+    }
+    if (seen[i]->LengthKnown()) {
+      EXPECT_EQ(seen[i]->total, bytes) << i;
+    }
   }
   EXPECT_TRUE(seen[seen.size() - 2]->LengthKnown()) << "known once the last part began";
   EXPECT_TRUE(std::any_of(seen.begin(), seen.end() - 1, [](const auto& p) {

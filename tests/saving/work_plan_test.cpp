@@ -28,7 +28,9 @@ const Text kWorkId = "7300000000000000001";
 // A post of three pictures, the second a live photo.
 ImagePost ThreePictures() {
   ImagePost post;
-  post.pictures = {{{"https://p/1", "https://q/1"}}, {{"https://p/2"}, true, {"https://v/2"}}, {{}}};
+  post.pictures = {{{"https://p/1", "https://q/1"}, false, {}},
+                   {{"https://p/2"}, true, {"https://v/2"}},
+                   {{}, false, {}}};
   return post;
 }
 

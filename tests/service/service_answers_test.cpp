@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/service/fetch_page_text.h"
+#include "app/service/service_client.h"
 #include "fields/local_utf8.h"
 #include "http/curl_session.h"
 #include "tests/support/fake_douyin_service.h"
@@ -125,6 +126,53 @@ TEST_F(ServiceAnswersTest, ListingPagesOfEveryKind) {
   }
   EXPECT_EQ(ReadListingPage({ServiceReach::Untrusted, 0, ""}).verdict, PageVerdict::Untrusted);
   EXPECT_EQ(ReadDetailAnswer({ServiceReach::Untrusted, 0, ""}).verdict, DetailVerdict::Untrusted);
+}
+
+// The service client reads the fake's answers into the values the collection uses: every
+// member it keeps, for videos, image posts with live photos and a pinned work.
+TEST_F(ServiceAnswersTest, WorksComeAsValues) {
+  FakeAuthor posts = MakeFakeAuthorWithImagePosts(6, "值作者", 10, 4096, 1024);
+  posts.works[2].pinned = true;
+  service.AddAuthor(posts);
+  ServiceClient client(SessionOf(service.Endpoints()));
+  const auto expectWork = [&](const Work& got, const FakeWork& want) {
+    SCOPED_TRACE(want.awemeId);
+    EXPECT_EQ(got.id, want.awemeId);
+    EXPECT_EQ(got.title, Utf8ToLocal(FakeTitleAsShown(want.desc)));
+    EXPECT_EQ(got.createTime, std::to_string(want.createTime));
+    EXPECT_EQ(got.authorSecUid, posts.secUid);
+    EXPECT_EQ(got.authorNickname, Utf8ToLocal(posts.nickname));
+    EXPECT_EQ(got.playUrl, service.PlayUrl(want.awemeId));
+    const std::vector<std::string> mirrors = service.PlayUrls(want.awemeId);
+    EXPECT_EQ(got.videoMirrors, std::vector<Text>(mirrors.begin(), mirrors.end()));
+    const ImagePost post = ImagePostOf(service, want);
+    ASSERT_EQ(got.post.pictures.size(), post.pictures.size());
+    for (size_t k = 0; k < post.pictures.size(); ++k) {
+      EXPECT_EQ(got.post.pictures[k].mirrors, post.pictures[k].mirrors) << k;
+      EXPECT_EQ(got.post.pictures[k].live, post.pictures[k].live) << k;
+      EXPECT_EQ(got.post.pictures[k].movingMirrors, post.pictures[k].movingMirrors) << k;
+    }
+    EXPECT_FALSE(got.post.cutShort);
+    EXPECT_EQ(got.pinned, want.pinned);
+  };
+
+  const WorksPage page = client.AuthorPage(posts.secUid, {posts.works[1].awemeId, "1"});
+  ASSERT_EQ(page.verdict, PageVerdict::Works);
+  EXPECT_EQ(page.status, 200);
+  EXPECT_FALSE(page.last);
+  ASSERT_EQ(page.works.size(), 8u) << "eight works from the located one";
+  for (size_t i = 0; i < page.works.size(); ++i) expectWork(page.works[i], posts.works[1 + i]);
+  EXPECT_TRUE(client.AuthorPage(posts.secUid, {posts.works[9].awemeId, "1"}).last);
+
+  const WorkLookup lookup = client.LookupWork(posts.works[4].awemeId);
+  ASSERT_EQ(lookup.verdict, DetailVerdict::Work);
+  expectWork(lookup.work, posts.works[4]);
+
+  const LinkedWorkId linked = client.WorkIdOfLink(service.ShortLink(posts.works[3].awemeId));
+  EXPECT_EQ(linked.workId, posts.works[3].awemeId);
+  const LinkedWorkId none = client.WorkIdOfLink(service.ShortLinkTo("https://www.douyin.com/user/x"));
+  EXPECT_EQ(none.workId, "");
+  EXPECT_EQ(none.failure.kind, LinkFailureKind::NamesNoWork);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 struct Picture {
   std::vector<Text> mirrors;
   bool live = false;
-  std::vector<Text> moving;
+  std::vector<Text> moving = {};
   bool operator==(const Picture&) const = default;
 };
 

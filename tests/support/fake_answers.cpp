@@ -144,7 +144,7 @@ std::string WorkObject(const FakeAuthor& a, const FakeWork& w, const std::string
        Str("{\"lowbr\":{\"uri\":\"v0200\",\"url_list\":[\"" + play + "\"]}}") + "}";
   o += ",\"text_extra\":[{\"start\":0,\"end\":3,\"type\":1,\"hashtag_name\":\"日常\","
        "\"hashtag_id\":\"1593812731458573\",\"is_commerce\":false}]";
-  o += ",\"is_top\":0,\"share_info\":{\"share_url\":" +
+  o += ",\"is_top\":" + std::string(w.pinned ? "1" : "0") + ",\"share_info\":{\"share_url\":" +
        JsonUrl(origin + "/share/video/" + w.awemeId + "/?region=CN&mid=7" + w.awemeId.substr(1)) +
        ",\"share_link_desc\":" + JsonQuote("8.20 复制打开抖音，看看【" + a.nickname + "的作品】" + w.desc) + "}";
   o += ",\"statistics\":{\"aweme_id\":" + Str(w.awemeId) +

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
@@ -805,8 +806,19 @@ FakeDouyinService::FakeDouyinService() : impl_(std::make_unique<Impl>()) {
     server->Get(".*", [&s, mirror](const httplib::Request& req, httplib::Response& res) {
       s.Handle(req, res, mirror);
     });
+    // The server library listens with a queue of 5, fixed when it was built: a collection's
+    // start (the listing and up to 16 downloads at once) would overflow it, and the kernel
+    // drops the extra connection requests, which clients only resend a second later. A
+    // second listen() on the listening socket raises its queue to the system's maximum.
+    auto listening = std::make_shared<socket_t>(-1);
+    server->set_socket_options([listening](socket_t fd) {
+      httplib::default_socket_options(fd);
+      *listening = fd;
+    });
     const int port = server->bind_to_any_port(m == 0 ? "127.0.0.1" : kCdnAddresses[m - 1]);
-    if (port <= 0) throw std::runtime_error("fake service: cannot bind");
+    if (port <= 0 || ::listen(*listening, SOMAXCONN) != 0) {
+      throw std::runtime_error("fake service: cannot bind");
+    }
     s.ports.push_back(port);
     s.servers.push_back(std::move(server));
   }

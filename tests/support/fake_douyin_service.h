@@ -63,6 +63,8 @@ struct FakeWork {
   // The item's `images` member as this raw JSON instead of the one made from pictures
   // (hostile answers: null, not an array, entries without url_list); empty: made.
   std::string imagesJson;
+  // The author pinned it: is_top 1 (the listing's order is the test's to choose).
+  bool pinned = false;
 };
 
 struct FakeAuthor {

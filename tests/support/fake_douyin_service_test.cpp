@@ -2,10 +2,18 @@
 
 #include "tests/support/fake_douyin_service.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <set>
 #include <thread>
 
@@ -137,6 +145,47 @@ TEST_F(FakeServiceTest, ApiFaultsGiveBrokenOrEmptyAnswers) {
   service.Fail({FakeRoute::Detail, FakeFault::Huge, "", 1});
   EXPECT_GT(Get(service, url).body.size(), 40u << 20);
   EXPECT_EQ(service.CountRequests(FakeRoute::Detail), 3);
+}
+
+// A collection opens the listing and up to 16 downloads at once. Every request of such a
+// burst is taken at once: none is dropped for a full accept queue, which would make its
+// client send it again a second later (seen on the client as a resent SYN).
+TEST_F(FakeServiceTest, BurstOfConnectionsIsTakenWhole) {
+  constexpr int kBurst = 64;
+  for (const std::string& host : service.MirrorHosts()) {
+    const size_t colon = host.rfind(':');
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(std::stoi(host.substr(colon + 1))));
+    ASSERT_EQ(::inet_pton(AF_INET, host.substr(0, colon).c_str(), &address.sin_addr), 1);
+    std::vector<int> sockets;
+    for (int i = 0; i < kBurst; ++i) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      ASSERT_GE(fd, 0);
+      sockets.push_back(fd);
+      const int started = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+      ASSERT_TRUE(started == 0 || errno == EINPROGRESS) << std::strerror(errno);
+    }
+    int resent = 0;
+    int unconnected = 0;
+    for (const int fd : sockets) {
+      // Generous: a dropped request shows as a resend, not as a late connection.
+      pollfd writable{fd, POLLOUT, 0};
+      int error = 0;
+      socklen_t size = sizeof error;
+      if (::poll(&writable, 1, 5000) != 1 ||
+          ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+        ++unconnected;
+      }
+      tcp_info info{};
+      size = sizeof info;
+      ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size), 0);
+      if (info.tcpi_total_retrans > 0) ++resent;
+    }
+    for (const int fd : sockets) ::close(fd);
+    EXPECT_EQ(unconnected, 0) << host;
+    EXPECT_EQ(resent, 0) << host << ": connection requests dropped and sent again";
+  }
 }
 
 TEST_F(FakeServiceTest, EveryWorkHasTwoToFourMirrorsOnDistinctHostsThatServeIt) {
