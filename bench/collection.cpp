@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -91,8 +92,14 @@ void HundredWorksWithoutPauses(benchmark::State& bench) { Collection(bench, 100,
 
 BENCHMARK(HundredWorksOfOneMegabyte)
     ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();
+// The slowest repetition: a collection held up by a connection the server dropped shows here.
+double Slowest(const std::vector<double>& values) {
+  return *std::max_element(values.begin(), values.end());
+}
+
 BENCHMARK(HundredWorksWithoutPauses)
-    ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly();
+    ->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)->Repetitions(27)
+    ->ComputeStatistics("max", Slowest)->ReportAggregatesOnly();
 BENCHMARK(ThousandWorksOfOneMegabyte)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(FiftyWorksOfFiftyMegabytes)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -38,6 +38,13 @@ function figure(file, benchmark, field = 'seconds') {
   return aggregate ? value(aggregate) : NaN;
 }
 
+// The slowest repetition of a benchmark that reports its aggregates (a "max" statistic).
+function slowest(file, benchmark) {
+  const b = load(file).find((x) => x.name.split('/')[0] === benchmark && x.run_type === 'aggregate' &&
+                                   x.aggregate_name === 'max');
+  return b ? b.real_time * kSeconds[b.time_unit] : NaN;
+}
+
 const number = (x, digits) =>
     x.toLocaleString('en-US', { minimumFractionDigits: digits, maximumFractionDigits: digits });
 const fixed = (x) => (x >= 100 ? number(x, 0) : x >= 10 ? number(x, 1) : number(x, 2));
@@ -142,8 +149,9 @@ if (all === '1') {
   };
   paced('HundredWorksOfOneMegabyte', '100 new works of 1 MB, paced as the product', 100, 1.05);
   const unpaced = figure('HundredWorksWithoutPauses', 'HundredWorksWithoutPauses');
-  row('the same without the pauses: the work of a collection beyond its pacing', seconds(unpaced), '—', '—', '—',
-      unpaced);
+  row('the same without the pauses: the work of a collection beyond its pacing (median of 27 repetitions; the slowest)',
+      `${seconds(unpaced)}; ${seconds(slowest('HundredWorksWithoutPauses', 'HundredWorksWithoutPauses'))}`, '—',
+      '—', '—', unpaced);
   paced('ThousandWorksOfOneMegabyte', '1,000 new works of 1 MB, paced as the product', 1000, 1.01);
   const peak = figure('FiftyWorksOfFiftyMegabytes', 'FiftyWorksOfFiftyMegabytes', 'peak_rss_mb');
   row(`\`bench_collection\`: 50 new works of 50 MB (2.5 GB written in ${
