@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/collection/collection.h"
 #include "app/collection/collector_state.h"
 #include "app/collection/driver.h"
 #include "fields/local_utf8.h"
@@ -50,8 +49,8 @@ double CollectOnce(FakeDouyinService& service, const FakeAuthor& author,
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const std::shared_ptr<const Collection> collection = workflow->collections.Last();
-  const int failed = collection ? collection->Failed() : -1;
+  const std::shared_ptr<const CollectionReport> report = workflow->reports.Last();
+  const int failed = report ? report->failed : -1;
   if (failed != 0 || desktop->RowCount() != static_cast<int>(author.works.size())) {
     std::fprintf(stderr, "collection incomplete: %d rows, %d failed\n", desktop->RowCount(), failed);
   }

@@ -15,8 +15,8 @@ std::optional<LinkFailure> Collection::LookupWork(const Text& link) {
   if (std::optional<LinkFailure> failure = LookupFailure(lookup)) return failure;
   linkedWorkId_ = linked.workId;
   lookedUpWork_ = lookup.work;
-  folder_ = ::AuthorFolder(workflow_->state->saveFolder.Get(), lookedUpWork_.authorNickname,
-                           lookedUpWork_.authorSecUid);
+  folder_ = AuthorFolder(workflow_->state->saveFolder.Get(), lookedUpWork_.authorNickname,
+                         lookedUpWork_.authorSecUid);
   if (!folder_.empty() && !PathExists(folder_)) CreateFolder(folder_);
   // An earlier run ended during a download may have left its temporary file here.
   RemoveDownloadLeftovers(folder_);
@@ -26,27 +26,24 @@ std::optional<LinkFailure> Collection::LookupWork(const Text& link) {
 Text Collection::Summary() const {
   // The summary keeps its words; why the listing stopped early and how many works came
   // from no address follow them.
-  Text reason = ListingStopReason();
+  Text reason;
+  {
+    std::lock_guard lock(mutex_);
+    reason = listingStopReason_;
+  }
   if (failed_ > 0) reason += WorksIncompleteNotice(failed_);
   return SummaryNoticeWithReason(listed_, failed_, reason);
 }
 
-Text Collection::ListingStopReason() const {
+CollectionReport Collection::Report() const {
+  CollectionReport report;
+  report.lookedUpWork = lookedUpWork_;
+  report.listed = listed_;
+  report.failed = failed_;
   std::lock_guard lock(mutex_);
-  return listingStopReason_;
-}
-
-std::vector<Collection::Row> Collection::Rows() const {
-  std::lock_guard lock(mutex_);
-  return rows_;
-}
-
-RowDownload Collection::DownloadOf(int row) const {
-  std::lock_guard lock(mutex_);
-  for (const Row& made : rows_) {
-    if (made.row == row) return made.download;
-  }
-  return RowDownload();
+  report.listingStopReason = listingStopReason_;
+  report.rows = rows_;
+  return report;
 }
 
 int Collection::AppendWorkRow(const Text& number, const Work& work) {
@@ -63,7 +60,7 @@ int Collection::AppendWorkRow(const Text& number, const Work& work) {
 std::size_t Collection::KeepRow(int row, const Text& number, WorkPlan plan) {
   // The row opens its work's video, whatever else the work saves.
   workflow_->desktop->SetRowFile(row, plan.parts.back().path);
-  Row made{row, number, {}};
+  CollectedRow made{row, number, {}};
   made.download.lastOutcomes.assign(plan.parts.size(), std::nullopt);
   made.download.plan = std::move(plan);
   std::lock_guard lock(mutex_);

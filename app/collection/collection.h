@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/collection/collection_report.h"
 #include "app/collection/workflow.h"
 #include "app/saving/row_download.h"
 #include "app/saving/work_plan.h"
@@ -25,14 +26,6 @@
 
 class Collection : public std::enable_shared_from_this<Collection> {
  public:
-  // A row of the list this collection made: where it is, the number it shows and what its
-  // work downloads.
-  struct Row {
-    int row = 0;  // in the window's list
-    Text number;
-    RowDownload download;
-  };
-
   // cookieSet: the press sends a cookie, so the notices advise to copy it afresh rather
   // than to set one.
   Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet);
@@ -63,18 +56,8 @@ class Collection : public std::enable_shared_from_this<Collection> {
 
   // The work the link named, with its author (sec_uid, nickname), as the lookup gave it.
   const Work& LookedUpWork() const { return lookedUpWork_; }
-  // The author's folder inside the save folder, as the lookup made it.
-  const Text& Folder() const { return folder_; }
-  int Listed() const { return listed_; }
-  int Failed() const { return failed_; }
-  // Why the listing stopped before the author's last work (a notice text the summary ends
-  // with); empty when it did not.
-  Text ListingStopReason() const;
-
-  std::vector<Row> Rows() const;
-  // The plan and last outcomes of a row of the list; empty for a row this collection did
-  // not make.
-  RowDownload DownloadOf(int row) const;
+  // What became of the collection so far: its counts and rows.
+  CollectionReport Report() const;
 
   // Lists work numbered number with plan as its files: a row showing number, title, id and
   // first address, saved to the plan's video. Returns its place among the collection's
@@ -110,7 +93,7 @@ class Collection : public std::enable_shared_from_this<Collection> {
   std::atomic<int> failed_{0};
 
   mutable std::mutex mutex_;
-  std::vector<Row> rows_;
+  std::vector<CollectedRow> rows_;
   Text listingStopReason_;
   int downloadsRunning_ = 0;
   std::condition_variable downloadEnded_;

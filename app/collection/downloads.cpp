@@ -60,7 +60,7 @@ void Collection::VerifyDownloads() {
 
   // This collection's rows only, each against the files of its plan: rows of earlier
   // collections belong to their own authors' folders and stay as they are.
-  const std::vector<Row> rows = Rows();
+  const std::vector<CollectedRow> rows = Report().rows;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int r = rows[i].row;
     const Text& number = rows[i].number;

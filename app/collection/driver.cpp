@@ -42,13 +42,13 @@ void EndSingleLink(const WorkflowPtr& workflow, const CollectionEnd& end) {
 }
 
 void RecordInBatch(CollectionBatch& batch, int link, const CollectionEnd& end) {
-  const Collection& collection = *end.collection;
-  const Work& looked = collection.LookedUpWork();
+  const CollectionReport& report = *end.report;
+  const Work& looked = report.lookedUpWork;
   switch (end.kind) {
     case CollectionEnd::Kind::Collected:
       batch.AddAuthor(link, looked.authorSecUid,
-                      {0, looked.authorNickname, collection.Listed(), collection.Failed(),
-                       !collection.ListingStopReason().empty()});
+                      {0, looked.authorNickname, report.listed, report.failed,
+                       !report.listingStopReason.empty()});
       break;
     case CollectionEnd::Kind::Failed:
       batch.AddFailedLink(link, end.reason);
@@ -87,7 +87,7 @@ void CollectFromLink(const WorkflowPtr& workflow) {
   }
   const std::shared_ptr<WorkSource> source = SourceOfPress(*workflow, session);
   const bool cookieSet = !session.cookie.empty();
-  workflow->collections.Begin();
+  workflow->reports.Begin();
   CollectionBatch batch(std::move(links));
   const std::vector<Text>& all = batch.Links();
   for (size_t link = 0; link < all.size(); ++link) {
@@ -107,23 +107,21 @@ void CollectFromLink(const WorkflowPtr& workflow) {
 CollectionEnd CollectLink(const WorkflowPtr& workflow, const std::shared_ptr<WorkSource>& source,
                           const CollectionBatch& batch, const Text& link, bool cookieSet) {
   const auto collection = std::make_shared<Collection>(workflow, source, cookieSet);
-  workflow->collections.Add(collection);
   CollectionEnd end;
-  end.collection = collection;
   if (const std::optional<LinkFailure> failure = collection->LookupWork(link)) {
     // No author, so nothing to list or record.
     end.kind = CollectionEnd::Kind::Failed;
     end.notice = LinkFailureNotice(*failure, cookieSet);
     end.reason = LinkFailureReason(*failure);
-    return end;
-  }
-  if (batch.Collected(collection->LookedUpWork().authorSecUid)) {
+  } else if (batch.Collected(collection->LookedUpWork().authorSecUid)) {
     end.kind = CollectionEnd::Kind::Skipped;
-    return end;
+  } else {
+    collection->ListAuthorWorks();
+    collection->VerifyDownloads();
+    end.notice = collection->Summary();
   }
-  collection->ListAuthorWorks();
-  collection->VerifyDownloads();
-  end.notice = collection->Summary();
+  end.report = std::make_shared<const CollectionReport>(collection->Report());
+  workflow->reports.Add(end.report);
   return end;
 }
 

@@ -35,12 +35,13 @@ struct CollectionEnd {
   // a link that names no work: a single link gets the message box then.
   Text notice;
   Text reason;  // Failed: why, in a few words, for the summary of the batch
-  std::shared_ptr<const Collection> collection;
+  std::shared_ptr<const CollectionReport> report;  // what became of the collection
 };
 
-// The collection of one link, on this worker, from the lookup to the verify pass. A link
-// that names no work, a short link or lookup the service refused or could not answer, and
-// an author the batch collected already end there, with nothing listed or recorded.
+// The collection of one link, on this worker, from the lookup to the verify pass; its report
+// is kept among the press's (Workflow::reports). A link that names no work, a short link or
+// lookup the service refused or could not answer, and an author the batch collected
+// already end there, with nothing listed or recorded.
 CollectionEnd CollectLink(const WorkflowPtr& workflow, const std::shared_ptr<WorkSource>& source,
                           const CollectionBatch& batch, const Text& link, bool cookieSet);
 

@@ -17,22 +17,22 @@ void GiveCollectButtonBack(Desktop& desktop) {
   desktop.SetCollectEnabled(true);
 }
 
-void PressCollections::Begin() {
+void PressReports::Begin() {
   std::lock_guard lock(mutex_);
-  collections_.clear();
+  reports_.clear();
 }
 
-void PressCollections::Add(std::shared_ptr<const Collection> collection) {
+void PressReports::Add(std::shared_ptr<const CollectionReport> report) {
   std::lock_guard lock(mutex_);
-  collections_.push_back(std::move(collection));
+  reports_.push_back(std::move(report));
 }
 
-std::vector<std::shared_ptr<const Collection>> PressCollections::All() const {
+std::vector<std::shared_ptr<const CollectionReport>> PressReports::All() const {
   std::lock_guard lock(mutex_);
-  return collections_;
+  return reports_;
 }
 
-std::shared_ptr<const Collection> PressCollections::Last() const {
+std::shared_ptr<const CollectionReport> PressReports::Last() const {
   std::lock_guard lock(mutex_);
-  return collections_.empty() ? nullptr : collections_.back();
+  return reports_.empty() ? nullptr : reports_.back();
 }

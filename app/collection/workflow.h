@@ -12,14 +12,13 @@
 #include <mutex>
 #include <vector>
 
+#include "app/collection/collection_report.h"
 #include "app/collection/collector_state.h"
 #include "app/collection/desktop.h"
 #include "app/platform/resource_download.h"
 #include "app/service/fetch_page_text.h"
 #include "app/service/service_endpoints.h"
 #include "app/works/work_source.h"
-
-class Collection;
 
 struct WorkflowTimings {
   // Pause of the listing after each new work: paces rows, record writes and downloads.
@@ -33,20 +32,19 @@ struct WorkflowTimings {
 // Makes the source of works a press asks, from the session the press read (its cookie).
 using WorkSourceMaker = std::function<std::shared_ptr<WorkSource>(const ServiceSession& session)>;
 
-// The collections of one press of "采集", in the order of their links, kept after they
-// ended for whoever asks what became of them (a row's downloads, the counts).
-class PressCollections {
+// What became of the collections of one press of "采集", in the order of their links.
+class PressReports {
  public:
-  // A new press: those of the one before are forgotten.
+  // A new press: the reports of the one before are forgotten.
   void Begin();
-  void Add(std::shared_ptr<const Collection> collection);
-  std::vector<std::shared_ptr<const Collection>> All() const;
+  void Add(std::shared_ptr<const CollectionReport> report);
+  std::vector<std::shared_ptr<const CollectionReport>> All() const;
   // The last one; nullptr before any.
-  std::shared_ptr<const Collection> Last() const;
+  std::shared_ptr<const CollectionReport> Last() const;
 
  private:
   mutable std::mutex mutex_;
-  std::vector<std::shared_ptr<const Collection>> collections_;
+  std::vector<std::shared_ptr<const CollectionReport>> reports_;
 };
 
 struct Workflow {
@@ -57,7 +55,7 @@ struct Workflow {
   DownloadSettings download;
   // The source of works of each press; empty: the service asked directly (ServiceClient).
   WorkSourceMaker makeSource;
-  PressCollections collections;
+  PressReports reports;
 
   // Notices are shown in the order they were asked for, although each has its own worker.
   std::mutex noticeMutex;

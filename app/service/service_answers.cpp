@@ -50,77 +50,61 @@ ServiceRefusal RequestRefusal(const ServiceAnswer& answer) {
 }
 
 WorkLookup ReadDetailAnswer(const ServiceAnswer& answer) {
-  WorkLookup lookup;
-  lookup.status = answer.status;
-  if (answer.reach == ServiceReach::Unreachable) {
-    lookup.verdict = DetailVerdict::Unreachable;
+  const auto reading = [&answer](DetailVerdict verdict, ServiceRefusal refusal = ServiceRefusal::None) {
+    WorkLookup lookup;
+    lookup.verdict = verdict;
+    lookup.refusal = refusal;
+    lookup.status = answer.status;
     return lookup;
-  }
-  if (answer.reach == ServiceReach::Untrusted) {
-    lookup.verdict = DetailVerdict::Untrusted;
-    return lookup;
-  }
+  };
+  if (answer.reach == ServiceReach::Unreachable) return reading(DetailVerdict::Unreachable);
+  if (answer.reach == ServiceReach::Untrusted) return reading(DetailVerdict::Untrusted);
   JsonDocument json;
-  lookup.refusal = ApiRefusal(answer, json);
-  if (lookup.refusal != ServiceRefusal::None) {
-    lookup.verdict = DetailVerdict::Refused;
-  } else if (json.TypeOf("['filter_detail']") == JsonDocument::kTypeObject) {
-    lookup.verdict = json.GetText("['filter_detail']['filter_reason']") == "status_self_see"
-                         ? DetailVerdict::Private
-                         : DetailVerdict::NotFound;
-  } else if (!StatusCodeIsZero(json)) {
-    lookup.verdict = DetailVerdict::NotFound;
-  } else {
-    lookup.work = ReadWork(json, "['aweme_detail']");
-    if (lookup.work.authorSecUid.empty()) {
-      lookup.verdict = DetailVerdict::Refused;
-      lookup.refusal = ServiceRefusal::NothingInside;
-      lookup.work = Work();
-    } else {
-      lookup.verdict = DetailVerdict::Work;
-    }
+  const ServiceRefusal refusal = ApiRefusal(answer, json);
+  if (refusal != ServiceRefusal::None) return reading(DetailVerdict::Refused, refusal);
+  if (json.TypeOf("['filter_detail']") == JsonDocument::kTypeObject) {
+    return reading(json.GetText("['filter_detail']['filter_reason']") == "status_self_see"
+                       ? DetailVerdict::Private
+                       : DetailVerdict::NotFound);
+  }
+  if (!StatusCodeIsZero(json)) return reading(DetailVerdict::NotFound);
+  WorkLookup lookup = reading(DetailVerdict::Work);
+  lookup.work = ReadWork(json, "['aweme_detail']");
+  // A work counts only with its author.
+  if (lookup.work.authorSecUid.empty()) {
+    return reading(DetailVerdict::Refused, ServiceRefusal::NothingInside);
   }
   return lookup;
 }
 
 WorksPage ReadListingPage(const ServiceAnswer& answer) {
-  WorksPage page;
-  page.status = answer.status;
-  if (answer.reach == ServiceReach::Unreachable) {
-    page.verdict = PageVerdict::Unreachable;
+  const auto reading = [&answer](PageVerdict verdict, ServiceRefusal refusal = ServiceRefusal::None) {
+    WorksPage page;
+    page.verdict = verdict;
+    page.refusal = refusal;
+    page.status = answer.status;
     return page;
-  }
-  if (answer.reach == ServiceReach::Untrusted) {
-    page.verdict = PageVerdict::Untrusted;
-    return page;
-  }
+  };
+  if (answer.reach == ServiceReach::Unreachable) return reading(PageVerdict::Unreachable);
+  if (answer.reach == ServiceReach::Untrusted) return reading(PageVerdict::Untrusted);
   JsonDocument json;
-  page.refusal = ApiRefusal(answer, json);
-  if (page.refusal != ServiceRefusal::None) {
-    page.verdict = PageVerdict::Refused;
-    return page;
-  }
-  if (!StatusCodeIsZero(json)) {
-    page.verdict = PageVerdict::Refused;
-    page.refusal = ServiceRefusal::StatusCode;
-    return page;
-  }
-  page.last = SaysNoMore(json);
+  const ServiceRefusal refusal = ApiRefusal(answer, json);
+  if (refusal != ServiceRefusal::None) return reading(PageVerdict::Refused, refusal);
+  if (!StatusCodeIsZero(json)) return reading(PageVerdict::Refused, ServiceRefusal::StatusCode);
   const int count = json.GetCount("['aweme_list']");
   if (count > 0) {
-    page.verdict = PageVerdict::Works;
+    WorksPage page = reading(PageVerdict::Works);
+    page.last = SaysNoMore(json);
     page.works.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
       page.works.push_back(ReadWork(json, "['aweme_list'][" + std::to_string(i) + "]"));
     }
     return page;
   }
-  const bool saysNoMore = json.TypeOf("['has_more']") != JsonDocument::kTypeMissing && page.last;
-  if (saysNoMore) {
-    page.verdict = PageVerdict::End;
-  } else {
-    page.verdict = PageVerdict::Refused;
-    page.refusal = ServiceRefusal::NothingInside;
+  if (json.TypeOf("['has_more']") != JsonDocument::kTypeMissing && SaysNoMore(json)) {
+    WorksPage end = reading(PageVerdict::End);
+    end.last = true;
+    return end;
   }
-  return page;
+  return reading(PageVerdict::Refused, ServiceRefusal::NothingInside);
 }

@@ -74,8 +74,8 @@ TEST_F(CollectionTest, FirstCollectionOfTwentyWorks) {
   EXPECT_EQ(scratch.Files().size(), 21u);
   EXPECT_EQ(NoticeTexts(), (std::vector<std::string>{"当前作者数据已采集完毕，正在进行作品下载",
                                                     SummaryText(20, 0)}));
-  EXPECT_EQ(LastCollection().Listed(), 20);
-  EXPECT_EQ(LastCollection().Failed(), 0);
+  EXPECT_EQ(LastCollection()->listed, 20);
+  EXPECT_EQ(LastCollection()->failed, 0);
   EXPECT_EQ(LocalToUtf8(desktop->CollectCaption()), "采集");
   EXPECT_TRUE(desktop->CollectEnabled());
 
@@ -109,7 +109,7 @@ TEST_F(CollectionTest, LaterCollectionsTakeOnlyNewWorks) {
   ExpectListed(now, 20, 0, 3);
   ExpectListed(author, 0, 0, 20);
   EXPECT_EQ(NoticeTexts().back(), SummaryText(3, 0));
-  EXPECT_EQ(LastCollection().Listed(), 3);
+  EXPECT_EQ(LastCollection()->listed, 3);
 
   // A new run over the same database: the earlier works are known from it, and the new
   // ones are numbered after the author's highest key, so no record is written over.
@@ -149,7 +149,7 @@ TEST_F(CollectionTest, SecondAuthorInTheSameRun) {
   const std::vector<std::string> notices = NoticeTexts();
   EXPECT_EQ(notices, (std::vector<std::string>{"当前作者数据已采集完毕，正在进行作品下载", SummaryText(20, 0),
                                                "当前作者数据已采集完毕，正在进行作品下载", SummaryText(4, 0)}));
-  EXPECT_EQ(LastCollection().Failed(), 0);
+  EXPECT_EQ(LastCollection()->failed, 0);
 }
 
 TEST_F(CollectionTest, PagesWithKnownWorksAmongNewOnes) {
@@ -205,7 +205,7 @@ TEST_F(CollectionTest, VideoThatFailsOnceIsFetchedAgainAndCountsAsDownloaded) {
   EXPECT_EQ(ReadFileBytes(VideoPath(author.nickname, 9)), "");
   EXPECT_EQ(Cell(12, 3), "假");
   EXPECT_EQ(ReadFileBytes(VideoPath(author.nickname, 12)), "") << "an error page is no video";
-  EXPECT_EQ(LastCollection().Failed(), 2);
+  EXPECT_EQ(LastCollection()->failed, 2);
   const std::vector<std::string> notices = NoticeTexts();
   EXPECT_NE(std::find(notices.begin(), notices.end(),
                       "编号5下载失败，正在尝试从新下载，该弹窗仅用于进度提醒，无视即可。"),

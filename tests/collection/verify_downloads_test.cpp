@@ -24,7 +24,6 @@ class VerifyDownloadsTest : public WorkflowFixture {
     for (const char* caption : {"编号", "标题", "ID", "下载", "无水印地址"}) {
       desktop->AppendColumn(Utf8ToLocal(caption), 60);
     }
-    workflow->collections.Add(collection);
   }
 
   // A row as the listing leaves it: number, title, id and play URL of work i, its file and
@@ -54,6 +53,7 @@ class VerifyDownloadsTest : public WorkflowFixture {
   // The verify pass, and the end of the press as the driver ends it.
   void Verify() {
     collection->VerifyDownloads();
+    workflow->reports.Add(std::make_shared<const CollectionReport>(collection->Report()));
     GiveButtonBackWithSummary(workflow, collection->Summary());
     WaitForSummary();
   }
@@ -77,7 +77,7 @@ TEST_F(VerifyDownloadsTest, RowsEndTrueOnlyForNonEmptyFiles) {
   // The last title is saved as "a／..／..／逃出".
   const char* marks[] = {"真", "真", "真", "假", "假", "真"};
   for (int r = 0; r < 6; ++r) EXPECT_EQ(Cell(r, 3), marks[r]) << "row " << r;
-  EXPECT_EQ(LastCollection().Failed(), 2);
+  EXPECT_EQ(LastCollection()->failed, 2);
   EXPECT_EQ(ReadFileBytes(VideoPath("作者", 0)), "already here");
   EXPECT_EQ(ReadFileBytes(VideoPath("作者", 1)), FakeVideoBytes(author.works[1].awemeId, 50000));
   EXPECT_EQ(ReadFileBytes(VideoPath("作者", 2)), FakeVideoBytes(author.works[2].awemeId, 50000));
@@ -134,7 +134,7 @@ TEST_F(VerifyDownloadsTest, PostRowIsWholeOnlyWithEveryPartAndCountsOnce) {
   EXPECT_EQ(VideoRequestsFor(first.awemeId), 0) << "what was there is not asked for";
 
   EXPECT_EQ(Cell(1, 3), "假");
-  EXPECT_EQ(LastCollection().Failed(), 1) << "a work counts once, however many of its parts failed";
+  EXPECT_EQ(LastCollection()->failed, 1) << "a work counts once, however many of its parts failed";
   const std::string tooltip = LocalToUtf8(desktop->RowTooltip(1));
   EXPECT_EQ(tooltip.rfind("图片1：\n  地址1：HTTP 404\n  地址2：HTTP 404", 0), 0u) << tooltip;
   EXPECT_NE(tooltip.find("\n图片1（实况）：\n  图片没有保存，未下载"), std::string::npos) << tooltip;
@@ -178,7 +178,7 @@ TEST_F(VerifyDownloadsTest, RunningDownloadIsWaitedForNotRepeated) {
   // The worker's stalled transfer ended as an empty file; the pass fetched it once more.
   EXPECT_EQ(VideoRequestsFor(id), 2);
   EXPECT_EQ(Cell(row, 3), "真");
-  EXPECT_EQ(LastCollection().Failed(), 0);
+  EXPECT_EQ(LastCollection()->failed, 0);
   EXPECT_EQ(ReadFileBytes(VideoPath("作者", row)), FakeVideoBytes(id, 50000));
 }
 
@@ -186,7 +186,7 @@ TEST_F(VerifyDownloadsTest, EmptyListVisitsNoRow) {
   Verify();
   EXPECT_EQ(NoticeTexts(), (std::vector<std::string>{"当前作者数据已采集完毕，正在进行作品下载",
                                                     SummaryText(0, 0)}));
-  EXPECT_EQ(LastCollection().Failed(), 0);
+  EXPECT_EQ(LastCollection()->failed, 0);
   EXPECT_EQ(desktop->RowCount(), 0);
   EXPECT_TRUE(desktop->CollectEnabled());
 }

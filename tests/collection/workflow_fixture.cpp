@@ -55,10 +55,10 @@ void WorkflowFixture::WaitForSummary() {
   }
 }
 
-const Collection& WorkflowFixture::LastCollection() const {
-  const std::shared_ptr<const Collection> last = workflow->collections.Last();
+std::shared_ptr<const CollectionReport> WorkflowFixture::LastCollection() const {
+  std::shared_ptr<const CollectionReport> last = workflow->reports.Last();
   if (!last) throw std::logic_error("no collection yet");
-  return *last;
+  return last;
 }
 
 std::vector<std::string> WorkflowFixture::NoticeTexts() const {
@@ -74,8 +74,8 @@ std::string WorkflowFixture::Record(const std::string& nickname, int key) const 
 
 std::filesystem::path WorkflowFixture::VideoPath(const std::string& nickname, int row) const {
   // Named by the tool's own rules; tests/saving/file_names_test.cpp holds them to account.
-  const std::shared_ptr<const Collection> last = workflow->collections.Last();
-  const Text secUid = last ? last->LookedUpWork().authorSecUid : Text();
+  const std::shared_ptr<const CollectionReport> last = workflow->reports.Last();
+  const Text secUid = last ? last->lookedUpWork.authorSecUid : Text();
   return SaveFolder() / LocalToUtf8(AuthorFolderName(Utf8ToLocal(nickname), secUid)) /
          LocalToUtf8(WorkFileName(desktop->CellText(row, 0), desktop->CellText(row, 1), ".mp4",
                                   desktop->CellText(row, 2)));

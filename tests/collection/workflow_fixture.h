@@ -67,8 +67,8 @@ class WorkflowFixture : public ::testing::Test {
   void CollectUntilTheEnd(const std::string& link);
   void WaitForCollectionEnd();
 
-  // The collection of the last link collected; fails the test when there is none.
-  const Collection& LastCollection() const;
+  // What became of the collection of the last link collected; throws when there is none.
+  std::shared_ptr<const CollectionReport> LastCollection() const;
 
   std::vector<std::string> NoticeTexts() const;  // UTF-8
   std::string Cell(int row, int column) const { return LocalToUtf8(desktop->CellText(row, column)); }

@@ -167,7 +167,7 @@ TEST_P(EachServiceMode, EndsSayingWhyAndLosesNothing) {
   if (mode == FakeServiceMode::FirstMirrorForbidden) {
     // Every first address was refused; each video came from another.
     for (int r = 0; r < kWorks; ++r) {
-      const std::optional<DownloadOutcome> outcome = LastCollection().DownloadOf(r).lastOutcomes.back();
+      const std::optional<DownloadOutcome> outcome = LastCollection()->DownloadOf(r).lastOutcomes.back();
       ASSERT_TRUE(outcome.has_value());
       EXPECT_GE(outcome->mirror, 1) << "row " << r;
       EXPECT_EQ(outcome->attempts[0].failure, DownloadFailure::HttpStatus);

@@ -16,7 +16,6 @@
 #include <string>
 #include <thread>
 
-#include "app/collection/collection.h"
 #include "app/collection/collector_state.h"
 #include "app/collection/driver.h"
 #include "app/desktop/memory_desktop.h"
@@ -75,9 +74,8 @@ int main(int argc, char** argv) {
       Say("V\n");
     }
     // The summary's words, with whatever reason follows them.
-    const std::shared_ptr<const Collection> collection = workflow->collections.Last();
-    const Text summary =
-        collection ? SummaryNotice(collection->Listed(), collection->Failed()) : Text("-");
+    const std::shared_ptr<const CollectionReport> report = workflow->reports.Last();
+    const Text summary = report ? SummaryNotice(report->listed, report->failed) : Text("-");
     if (desktop->CollectEnabled() && notices.size() >= 2 &&
         notices.back().text.compare(0, summary.size(), summary) == 0) {
       break;

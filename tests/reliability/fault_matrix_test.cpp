@@ -168,7 +168,7 @@ class FaultMatrix : public WorkflowFixture {
     // Every row has its record, under the nickname as the tool holds it.
     const Text database = CollectionDatabase::PathIn(state->programDirectory);
     for (int r = 0; r < desktop->RowCount(); ++r) {
-      EXPECT_EQ(ReadProfileValue(database, LastCollection().LookedUpWork().authorNickname, std::to_string(r + 1)),
+      EXPECT_EQ(ReadProfileValue(database, LastCollection()->lookedUpWork.authorNickname, std::to_string(r + 1)),
                 AsStored(desktop->CellText(r, 2) + " " + desktop->CellText(r, 4)))
           << "record of row " << r;
     }
@@ -198,7 +198,7 @@ class FaultMatrix : public WorkflowFixture {
       ASSERT_NE(work, author.works.end());
       EXPECT_EQ(ReadFileBytes(fs::path(LocalToUtf8(path))), FakeVideoBytes(id, work->videoSize))
           << "row " << r;
-      const RowDownload download = LastCollection().DownloadOf(r);
+      const RowDownload download = LastCollection()->DownloadOf(r);
       EXPECT_FALSE(download.plan.cutShort) << "row " << r;
       for (const WorkPart& part : download.plan.parts) {
         const Text saved = SavedPartFile(part);
