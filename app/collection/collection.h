@@ -20,7 +20,6 @@
 
 #include "app/collection/collection_report.h"
 #include "app/collection/workflow.h"
-#include "app/saving/row_download.h"
 #include "app/saving/work_plan.h"
 #include "app/works/work_source.h"
 
@@ -42,13 +41,13 @@ class Collection : public std::enable_shared_from_this<Collection> {
   // its record's key and is fetched from this page's addresses (the record stays as it
   // is), as does a recorded image post that misses a picture. A page the service refuses
   // or does not answer is asked again a few times; when it stays so, the listing stops
-  // there and ListingStopReason says why.
+  // there and keeps why, for the summary and the report.
   void ListAuthorWorks();
 
   // The verify pass: waits for the rows' downloads, then visits each row against the files
   // of its plan, downloads again what is empty or missing, and marks it "真" (its work
-  // complete) or "假" (not, after its own attempt, counted once in Failed, with a tooltip
-  // that says why of each part).
+  // complete) or "假" (not, after its own attempt, counted once among the failed, with a
+  // tooltip that says why of each part).
   void VerifyDownloads();
 
   // The summary notice: the counts, why the listing stopped early and how many works failed.
@@ -73,9 +72,8 @@ class Collection : public std::enable_shared_from_this<Collection> {
   void ListNewWork(const Work& work, ListingPoint& at);
   void ListOwedWork(const Text& key, const Work& work);
   void FetchRowWork(int row, const Text& number, const Work& work);
-  // Downloads the parts of the row's plan not on disk and keeps their outcomes; true when
-  // the work is complete afterwards.
-  bool DownloadRowWork(std::size_t index);
+  // Downloads the parts of the row's plan not on disk and keeps their outcomes.
+  void DownloadRowWork(std::size_t index);
   RowDownload DownloadAt(std::size_t index) const;
   void WaitForDownloads();
 

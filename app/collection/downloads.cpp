@@ -22,7 +22,7 @@ void Collection::StartDownload(std::size_t index) {
   });
 }
 
-bool Collection::DownloadRowWork(std::size_t index) {
+void Collection::DownloadRowWork(std::size_t index) {
   int row;
   WorkPlan plan;
   {
@@ -39,7 +39,6 @@ bool Collection::DownloadRowWork(std::size_t index) {
     std::vector<std::optional<DownloadOutcome>>& last = rows_.at(index).download.lastOutcomes;
     for (std::size_t m = 0; m < outcomes.size(); ++m) last.at(missing[m]) = std::move(outcomes[m]);
   }
-  return WorkComplete(plan);
 }
 
 RowDownload Collection::DownloadAt(std::size_t index) const {
