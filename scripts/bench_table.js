@@ -28,21 +28,14 @@ const kSeconds = { ns: 1e-9, us: 1e-6, ms: 1e-3, s: 1 };
 
 // The median over the repetitions of one benchmark of a field: 'seconds' (real time), or
 // a counter such as 'bytes_per_second'. A benchmark that reports only its aggregates
-// gives its median.
-function figure(file, benchmark, field = 'seconds') {
+// gives the one named (its median unless told).
+function figure(file, benchmark, field = 'seconds', aggregateName = 'median') {
   const value = (b) => (field === 'seconds' ? b.real_time * kSeconds[b.time_unit] : b[field]);
   const mine = load(file).filter((b) => !b.error_occurred && b.name.split('/')[0] === benchmark);
   const runs = mine.filter((b) => b.run_type === 'iteration');
-  if (runs.length > 0) return median(runs.map(value));
-  const aggregate = mine.find((b) => b.run_type === 'aggregate' && b.aggregate_name === 'median');
+  if (runs.length > 0 && aggregateName === 'median') return median(runs.map(value));
+  const aggregate = mine.find((b) => b.run_type === 'aggregate' && b.aggregate_name === aggregateName);
   return aggregate ? value(aggregate) : NaN;
-}
-
-// The slowest repetition of a benchmark that reports its aggregates (a "max" statistic).
-function slowest(file, benchmark) {
-  const b = load(file).find((x) => x.name.split('/')[0] === benchmark && x.run_type === 'aggregate' &&
-                                   x.aggregate_name === 'max');
-  return b ? b.real_time * kSeconds[b.time_unit] : NaN;
 }
 
 const number = (x, digits) =>
@@ -150,7 +143,7 @@ if (all === '1') {
   paced('HundredWorksOfOneMegabyte', '100 new works of 1 MB, paced as the product', 100, 1.05);
   const unpaced = figure('HundredWorksWithoutPauses', 'HundredWorksWithoutPauses');
   row('the same without the pauses: the work of a collection beyond its pacing (median of 27 repetitions; the slowest)',
-      `${seconds(unpaced)}; ${seconds(slowest('HundredWorksWithoutPauses', 'HundredWorksWithoutPauses'))}`, '—',
+      `${seconds(unpaced)}; ${seconds(figure('HundredWorksWithoutPauses', 'HundredWorksWithoutPauses', 'seconds', 'max'))}`, '—',
       '—', '—', unpaced);
   paced('ThousandWorksOfOneMegabyte', '1,000 new works of 1 MB, paced as the product', 1000, 1.01);
   const peak = figure('FiftyWorksOfFiftyMegabytes', 'FiftyWorksOfFiftyMegabytes', 'peak_rss_mb');

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/collection/collection.h"
 #include "app/collection/notices.h"
 #include "app/collection/startup.h"
 #include "app/messages/link_failure.h"

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "app/collection/collection.h"
 #include "app/collection/collection_batch.h"
+#include "app/collection/collection_report.h"
 #include "app/collection/workflow.h"
 
 // CollectButton clicked, on the window thread: without a save folder, asks for one first and

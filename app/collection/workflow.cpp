@@ -27,11 +27,6 @@ void PressReports::Add(std::shared_ptr<const CollectionReport> report) {
   reports_.push_back(std::move(report));
 }
 
-std::vector<std::shared_ptr<const CollectionReport>> PressReports::All() const {
-  std::lock_guard lock(mutex_);
-  return reports_;
-}
-
 std::shared_ptr<const CollectionReport> PressReports::Last() const {
   std::lock_guard lock(mutex_);
   return reports_.empty() ? nullptr : reports_.back();

@@ -38,7 +38,6 @@ class PressReports {
   // A new press: the reports of the one before are forgotten.
   void Begin();
   void Add(std::shared_ptr<const CollectionReport> report);
-  std::vector<std::shared_ptr<const CollectionReport>> All() const;
   // The last one; nullptr before any.
   std::shared_ptr<const CollectionReport> Last() const;
 

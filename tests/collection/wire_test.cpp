@@ -63,16 +63,16 @@ class WireTest : public WorkflowFixture {
   }
 
   std::string Recording() const {
-    std::ostringstream service_;
+    std::ostringstream asked;
     std::map<std::string, std::string> media;
     for (const FakeRequest& r : service.Requests()) {
       if (r.route == FakeRoute::Video || r.route == FakeRoute::Picture) {
         media[WorkOf(r.target)] += Fixed(r.head) + "\n";
       } else {
-        service_ << Fixed(r.head) << "\n";
+        asked << Fixed(r.head) << "\n";
       }
     }
-    std::string text = "== the service's requests, in order\n" + service_.str();
+    std::string text = "== the service's requests, in order\n" + asked.str();
     for (const auto& [work, heads] : media) text += "== downloads of " + work + "\n" + heads;
     return text;
   }
