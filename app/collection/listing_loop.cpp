@@ -1,7 +1,6 @@
 // The listing loop: pages through the author's works, eight per request, located at the
 // pasted work, and lists, records and downloads every work not taken before.
 
-#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -16,7 +15,9 @@
 
 namespace {
 
+// The list has its five columns once; every later collection adds rows under them.
 void AppendColumns(Desktop& desktop) {
+  if (desktop.ColumnCount() > 0) return;
   desktop.AppendColumn(Utf8ToLocal("编号"), 60);
   desktop.AppendColumn(Utf8ToLocal("标题"), 100);
   desktop.AppendColumn("ID", 100);
@@ -115,10 +116,9 @@ void Collection::ListAuthorWorks() {
 
 void Collection::ListNewWork(const Work& work, ListingPoint& at) {
   CollectorState& state = *workflow_->state;
-  // Above every key of the author's section, so no record is ever written over; a first
-  // run, and a second author in the same run, keep their row numbers.
-  const std::int64_t number =
-      std::max<std::int64_t>(workflow_->desktop->RowCount() + 1, highestKey_ + 1);
+  // The author's own count goes on: one above every key of the author's section, so no
+  // record is ever written over, whatever the row's place in the window.
+  const std::int64_t number = highestKey_ + 1;
   highestKey_ = number;
   const Text key = std::to_string(number);
   const int row = AppendWorkRow(key, work);

@@ -81,6 +81,39 @@ class BatchTest : public WorkflowFixture {
            service.ShortLink(x.works[0].awemeId) + " 复制此链接，打开Dou音搜索，直接观看视频！";
   }
 
+  // Works newer than x's newest, published to the fake; seed keeps their ids apart.
+  std::vector<FakeWork> PublishNewer(const FakeAuthor& x, int seed, int count,
+                                     std::int64_t after) {
+    std::vector<FakeWork> works = MakeFakeAuthor(seed, "x", count, 5000).works;
+    for (size_t i = 0; i < works.size(); ++i) {
+      works[i].createTime = after + 300 - static_cast<std::int64_t>(i);
+    }
+    service.PublishWorks(x.secUid, works);
+    return works;
+  }
+
+  // The author's folder holds exactly these works under these numbers, each with its
+  // record and its video whole; numbers with no work expected have no record.
+  void ExpectArchive(const std::string& nickname,
+                     const std::vector<std::pair<int, FakeWork>>& numbered) {
+    std::vector<std::string> expected;
+    std::vector<std::string> names;
+    for (const auto& [number, w] : numbered) {
+      SCOPED_TRACE(nickname + " " + std::to_string(number));
+      const std::string name = std::to_string(number) + "、" + FakeTitleAsSaved(w.desc) + ".mp4";
+      expected.push_back(name);
+      EXPECT_EQ(Record(nickname, number), w.awemeId + " " + service.PlayUrl(w.awemeId));
+      EXPECT_EQ(ReadFileBytes(SaveFolder() / nickname / name), FakeVideoBytes(w.awemeId, w.videoSize));
+    }
+    EXPECT_EQ(Record(nickname, static_cast<int>(numbered.size()) + 1), "");
+    for (const auto& entry : std::filesystem::directory_iterator(SaveFolder() / nickname)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(expected.begin(), expected.end());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
+  }
+
   FakeAuthor a;
   FakeAuthor b;
   FakeAuthor c;
@@ -96,15 +129,16 @@ TEST_F(BatchTest, AuthorsCollectedOneAfterAnotherIntoOneList) {
   CollectUntilTheEnd(text);
 
   ASSERT_EQ(desktop->RowCount(), 15);
-  // The rows keep the numbers of their records: keys go on from author to author.
+  // The rows show the numbers of their records, and each author's count starts at 1.
   ExpectAuthorListed(a, 0, 1);
-  ExpectAuthorListed(c, 11, 12);
+  ExpectAuthorListed(c, 11, 1);
   EXPECT_EQ(Cell(8, 3), "假");
   EXPECT_EQ(ReadFileBytes(VideoPath(b.nickname, 8)), "") << "no part of a video under its name";
+  EXPECT_EQ(Cell(6, 0), "1");
   for (int row : {6, 7, 9, 10}) {
     EXPECT_EQ(ReadFileBytes(VideoPath(b.nickname, row)),
               FakeVideoBytes(b.works[row - 6].awemeId, b.works[row - 6].videoSize));
-    EXPECT_EQ(Record(b.nickname, row + 1), b.works[row - 6].awemeId + " " + service.PlayUrl(b.works[row - 6].awemeId));
+    EXPECT_EQ(Record(b.nickname, row - 5), b.works[row - 6].awemeId + " " + service.PlayUrl(b.works[row - 6].awemeId));
   }
   // Each author's listing from its own link's work (then at its last work, where the page of
   // known works ends it), in the order pasted.
@@ -144,7 +178,7 @@ TEST_F(BatchTest, AuthorCollectedEarlierInTheBatchIsSkipped) {
 
   ASSERT_EQ(desktop->RowCount(), 11);
   ExpectAuthorListed(a, 0, 1);
-  ExpectAuthorListed(b, 6, 7);
+  ExpectAuthorListed(b, 6, 1);
   // Each of a's later links was looked up to learn its author, and listed nothing.
   EXPECT_EQ(LocatedIds(), (std::vector<std::string>{a.works[0].awemeId, a.works.back().awemeId,
                                                     b.works[0].awemeId, b.works.back().awemeId}));
@@ -201,7 +235,7 @@ TEST_F(BatchTest, LinkThatFailsIsNamedWithItsReasonAndTheBatchGoesOn) {
 
     ASSERT_EQ(desktop->RowCount(), 11);
     ExpectAuthorListed(a, 0, 1);
-    ExpectAuthorListed(b, 6, 7);
+    ExpectAuthorListed(b, 6, 1);
     // Nothing of c: no folder, no section, no message box that would hold the batch up.
     EXPECT_FALSE(std::filesystem::exists(SaveFolder() / c.nickname));
     EXPECT_EQ(Record(c.nickname, 1), "");
@@ -222,7 +256,7 @@ TEST_F(BatchTest, AuthorWhoseListingIsRefusedIsCountedAsCollectedWithNothing) {
 
   ASSERT_EQ(desktop->RowCount(), 10);
   ExpectAuthorListed(a, 0, 1);
-  ExpectAuthorListed(c, 6, 7);
+  ExpectAuthorListed(c, 6, 1);
   const std::vector<std::string> notices = NoticeTexts();
   EXPECT_EQ(std::count(notices.begin(), notices.end(),
                        SummaryText(0, 0,
@@ -255,6 +289,53 @@ TEST(BatchSummaryTest, LongListsNameTheFirstFiftyOfEachKindAndCountTheRest) {
   EXPECT_EQ(text.find("第171个链接"), std::string::npos);
   EXPECT_EQ(text.substr(text.rfind('\n') + 1), "……另有70个链接采集失败。");
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 20 + 51 + 51) << "a line each after the totals";
+}
+
+TEST_F(BatchTest, EachAuthorNumbersItsOwnWorks) {
+  auto numbered = [](const std::vector<FakeWork>& works, int first) {
+    std::vector<std::pair<int, FakeWork>> list;
+    for (size_t i = 0; i < works.size(); ++i) list.emplace_back(first + static_cast<int>(i), works[i]);
+    return list;
+  };
+  auto plus = [](std::vector<std::pair<int, FakeWork>> list,
+                 const std::vector<std::pair<int, FakeWork>>& more) {
+    list.insert(list.end(), more.begin(), more.end());
+    return list;
+  };
+
+  // Three new authors in one batch: each from 1.
+  CollectUntilTheEnd(service.ShortLink(a.works[0].awemeId) + "\n" +
+                     service.ShortLink(b.works[0].awemeId) + "\n" +
+                     service.ShortLink(c.works[0].awemeId));
+  ASSERT_EQ(desktop->RowCount(), 15);
+  ExpectArchive(a.nickname, numbered(a.works, 1));
+  ExpectArchive(b.nickname, numbered(b.works, 1));
+  ExpectArchive(c.nickname, numbered(c.works, 1));
+
+  // A later batch in the same window adds works to a and c: each goes on after its own
+  // highest key, and the rows show those numbers. c's newest video fails: it stays owed.
+  const std::vector<FakeWork> newA = PublishNewer(a, 31, 2, a.works[0].createTime);
+  const std::vector<FakeWork> newC = PublishNewer(c, 33, 2, c.works[0].createTime);
+  service.Fail({FakeRoute::Video, FakeFault::ErrorStatus, newC[0].awemeId, -1, 500});
+  CollectUntilTheEnd(service.ShortLink(newA[0].awemeId) + "\n" + service.ShortLink(newC[0].awemeId));
+  ASSERT_EQ(desktop->RowCount(), 19);
+  EXPECT_EQ(Cell(15, 0), "7");
+  EXPECT_EQ(Cell(16, 0), "8");
+  EXPECT_EQ(Cell(17, 0), "5");
+  EXPECT_EQ(Cell(18, 0), "6");
+  ExpectArchive(a.nickname, plus(numbered(newA, 7), numbered(a.works, 1)));
+  EXPECT_EQ(Record(c.nickname, 5), newC[0].awemeId + " " + service.PlayUrl(newC[0].awemeId));
+
+  // The owed video is fetched under its key; a collection after that still goes on after
+  // the highest key.
+  service.ClearFaults();
+  CollectUntilTheEnd(service.ShortLink(newC[0].awemeId));
+  const std::vector<FakeWork> newerC = PublishNewer(c, 34, 1, newC[0].createTime);
+  CollectUntilTheEnd(service.ShortLink(newerC[0].awemeId));
+  EXPECT_EQ(Cell(desktop->RowCount() - 1, 0), "7");
+  ExpectArchive(c.nickname, plus(plus(numbered(newerC, 7), numbered(newC, 5)), numbered(c.works, 1)));
+  ExpectArchive(b.nickname, numbered(b.works, 1));
+  EXPECT_EQ(desktop->ColumnCount(), 5);
 }
 
 }  // namespace

@@ -101,12 +101,12 @@ TEST_F(CollectionTest, LaterCollectionsTakeOnlyNewWorks) {
   FakeAuthor now = author;
   now.works.insert(now.works.begin(), fresh.begin(), fresh.end());
 
-  // Same run: rows and keys continue, five more column headers; the summary tells of this
-  // collection.
+  // Same run: rows go on under the same five columns, keys after the author's highest; the
+  // summary tells of this collection.
   Collect(service.DesktopLink(fresh[0].awemeId));
   ASSERT_EQ(desktop->RowCount(), 23);
-  EXPECT_EQ(desktop->ColumnCount(), 10);
-  ExpectListed(now, 20, 0, 3);
+  EXPECT_EQ(desktop->ColumnCount(), 5);
+  ExpectListed(now, 20, 0, 3, 21);
   ExpectListed(author, 0, 0, 20);
   EXPECT_EQ(NoticeTexts().back(), SummaryText(3, 0));
   EXPECT_EQ(LastCollection()->listed, 3);
@@ -136,15 +136,17 @@ TEST_F(CollectionTest, SecondAuthorInTheSameRun) {
   Collect(service.ShortLink(author.works[0].awemeId));
   Collect(service.ShortLink(other.works[0].awemeId));
 
+  // The second author's numbers count its own works, from 1, whatever its rows' places.
   ASSERT_EQ(desktop->RowCount(), 24);
-  EXPECT_EQ(desktop->ColumnCount(), 10);
-  ExpectListed(other, 20, 0, 4);
+  EXPECT_EQ(desktop->ColumnCount(), 5);
+  ExpectListed(other, 20, 0, 4, 1);
   ExpectListed(author, 0, 0, 20);
   EXPECT_EQ(Record(author.nickname, 21), "");
+  EXPECT_EQ(Record(other.nickname, 5), "");
   // The verify pass of the second collection visits its own rows only, in its own
   // author's folder: each folder holds exactly its author's videos.
   EXPECT_EQ(FolderFiles(author.nickname), FileNames(author, 1));
-  EXPECT_EQ(FolderFiles(other.nickname), FileNames(other, 21));
+  EXPECT_EQ(FolderFiles(other.nickname), FileNames(other, 1));
   for (const FakeWork& w : author.works) EXPECT_EQ(VideoRequestsFor(w.awemeId), 1);
   const std::vector<std::string> notices = NoticeTexts();
   EXPECT_EQ(notices, (std::vector<std::string>{"当前作者数据已采集完毕，正在进行作品下载", SummaryText(20, 0),

@@ -201,23 +201,27 @@ TEST_F(MainWindowCollectionTest, SeveralAuthorsPastedAtOnce) {
   EXPECT_TRUE(window.CollectButton()->isEnabled());
   EXPECT_EQ(window.CollectButton()->text(), Q("采集"));
 
-  // One list, numbered as the records: the second author's keys go on after the first's.
+  // One list under one set of five columns, each row numbered as its record, and each
+  // author's numbers counting that author's works from 1.
   QAbstractItemModel* model = window.WorkList()->model();
   ASSERT_EQ(model->rowCount(), 14);
+  EXPECT_EQ(window.WorkList()->header()->count(), 5);
+  EXPECT_EQ(model->columnCount(), 5);
   const Text database = Utf8ToLocal((scratch.Path() / "数据库文件.ini").string());
   for (int r = 0; r < 14; ++r) {
     const FakeAuthor& author = r < 9 ? first : second;
-    const FakeWork& w = author.works[r < 9 ? r : r - 9];
+    const int number = r < 9 ? r + 1 : r - 8;
+    const FakeWork& w = author.works[number - 1];
     SCOPED_TRACE(w.awemeId);
     auto cell = [&](int c) { return model->data(model->index(r, c), Qt::DisplayRole).toString(); };
-    EXPECT_EQ(cell(0), QString::number(r + 1));
+    EXPECT_EQ(cell(0), QString::number(number));
     EXPECT_EQ(cell(2), Q(w.awemeId));
     EXPECT_EQ(cell(3), Q("真"));
     EXPECT_EQ(LocalToUtf8(ReadProfileValue(database, Utf8ToLocal(author.nickname),
-                                           std::to_string(r + 1))),
+                                           std::to_string(number))),
               w.awemeId + " " + service.PlayUrl(w.awemeId));
     const auto file = saveFolder / author.nickname /
-                      (std::to_string(r + 1) + "、" + FakeTitleAsSaved(w.desc) + ".mp4");
+                      (std::to_string(number) + "、" + FakeTitleAsSaved(w.desc) + ".mp4");
     EXPECT_EQ(ReadFileBytes(file), FakeVideoBytes(w.awemeId, w.videoSize));
   }
   // The refused author has no section: its lookup was refused, so its name was never known
