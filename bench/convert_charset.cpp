@@ -1,12 +1,14 @@
-// The GBK <-> UTF-8 conversions, each next to the iconv command doing the same in the same
-// run: 8 MB of mixed Chinese/ASCII text in both directions through ConvertCharset, and the
-// listing page of listing_page.h, mostly ASCII, the way a page is converted on arrival
-// (ConvertCharset) and for parsing (LocalToUtf8). The commands report real time, so their
-// figures include starting the process and reading the file.
+// The GBK <-> UTF-8 conversions: 8 MB of mixed Chinese/ASCII text in both directions through
+// ConvertCharset, each next to the iconv command doing the same, the two sides taking turns
+// round by round so that the machine's load falls on both alike; and the listing page of
+// listing_page.h, mostly ASCII, the way a page is converted on arrival (ConvertCharset) and
+// for parsing (LocalToUtf8). The command's time is real time: it includes starting the
+// process and reading the file.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -63,46 +65,60 @@ std::string WriteTemporaryFile(const Bytes& bytes) {
   return name;
 }
 
-void IconvCommand(benchmark::State& state, const char* from, const char* to,
-                  const std::string& file, size_t bytes) {
+std::string IconvCommandLine(const char* from, const char* to, const std::string& file) {
+  return std::string("iconv -f ") + from + " -t " + to + " " + file + " > /dev/null";
+}
+
+// Each round converts input once through ConvertCharset and once through the iconv command,
+// the order alternating from round to round. "ratio" is iconv's time over ours: the ratio of
+// the rates, at least 1 when ConvertCharset is as fast.
+void PairedWithIconv(benchmark::State& state, const Bytes& input, const char* fromName,
+                     const char* toName, const char* iconvFrom, const char* iconvTo,
+                     const std::string& file) {
   if (file.empty()) {
     state.SkipWithError("no temporary input file");
     return;
   }
-  const std::string command = std::string("iconv -f ") + from + " -t " + to + " " + file + " > /dev/null";
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](auto&& run) {
+    const Clock::time_point start = Clock::now();
+    run();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  const std::string command = IconvCommandLine(iconvFrom, iconvTo, file);
+  bool commandFailed = false;
+  const auto ours = [&] {
+    Bytes out = ConvertCharset(input, fromName, toName);
+    benchmark::DoNotOptimize(out.data());
+  };
+  const auto iconv = [&] { commandFailed |= std::system(command.c_str()) != 0; };
+  int round = 0;
   for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) {
+    double oursSeconds = 0;
+    double iconvSeconds = 0;
+    if (round++ % 2 == 0) {
+      oursSeconds = seconds(ours);
+      iconvSeconds = seconds(iconv);
+    } else {
+      iconvSeconds = seconds(iconv);
+      oursSeconds = seconds(ours);
+    }
+    if (commandFailed) {
       state.SkipWithError("the iconv command failed");
       break;
     }
+    state.counters["ours_mb_per_s"] = static_cast<double>(input.size()) / oursSeconds / 1e6;
+    state.counters["iconv_mb_per_s"] = static_cast<double>(input.size()) / iconvSeconds / 1e6;
+    state.counters["ratio"] = iconvSeconds / oursSeconds;
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-void BM_ConvertCharset(benchmark::State& state) {
-  const Bytes& input = Utf8Input();
-  for (auto _ : state) {
-    Bytes out = ConvertCharset(input);
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+void BM_Paired_ConvertCharset(benchmark::State& state) {
+  PairedWithIconv(state, Utf8Input(), "UTF-8", "GBK", "UTF-8", "CP936", utf8File);
 }
 
-void BM_IconvCommand(benchmark::State& state) {
-  IconvCommand(state, "UTF-8", "CP936", utf8File, Utf8Input().size());
-}
-
-void BM_ConvertCharsetFromGbk(benchmark::State& state) {
-  const Bytes& input = GbkInput();
-  for (auto _ : state) {
-    Bytes out = ConvertCharset(input, "GBK", "UTF-8");
-    benchmark::DoNotOptimize(out.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
-}
-
-void BM_IconvCommandFromGbk(benchmark::State& state) {
-  IconvCommand(state, "CP936", "UTF-8", gbkFile, GbkInput().size());
+void BM_Paired_ConvertCharsetFromGbk(benchmark::State& state) {
+  PairedWithIconv(state, GbkInput(), "GBK", "UTF-8", "CP936", "UTF-8", gbkFile);
 }
 
 void BM_ConvertCharsetListingPage(benchmark::State& state) {
@@ -125,10 +141,8 @@ void BM_LocalToUtf8ListingPage(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_ConvertCharset)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_IconvCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_ConvertCharsetFromGbk)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(BM_IconvCommandFromGbk)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(BM_Paired_ConvertCharset)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15);
+BENCHMARK(BM_Paired_ConvertCharsetFromGbk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(15);
 BENCHMARK(BM_ConvertCharsetListingPage)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(BM_LocalToUtf8ListingPage)->Unit(benchmark::kMicrosecond)->UseRealTime()->Repetitions(5);
 

@@ -69,41 +69,40 @@ const atLeast = (bound) => (v) => v >= bound;
 const atMost = (bound) => (v) => v <= bound;
 const below = (bound) => (v) => v < bound;
 
-// The two sides of a comparison in seconds: the reference's time over ours, higher better.
-function faster(what, ours, reference, format, target) {
-  const ratio = reference / ours;
-  row(what, format(ours), format(reference), times(ratio), `≥ ${target} ×`, ratio, atLeast(target));
-}
-
 {
   const gets = (b) => figure('http_access', b);
   const pairedGets = figure('http_access', 'BM_Paired_1000Gets', 'ratio');
   const pairedLarge = figure('http_access', 'BM_Paired_200MB', 'ratio');
   const large = (b) => 200e6 / figure('http_access', b);
-  faster('`bench_http_access`: 1,000 sequential HTTPS GETs of 1 KB from loopback, one side after the other',
-         gets('BM_HttpAccess_1000Gets'), gets('BM_CurlProcess_1000Gets'), ms, 0.9);
-  row('the same, both sides taking turns in each of 15 rounds',
+  // Each target judges a figure whose two sides took turns in one run; the same figures
+  // taken one side after the other stay as information: they measure the machine's moment.
+  row('`bench_http_access`: 1,000 sequential HTTPS GETs of 1 KB from loopback, both sides taking turns in each of 15 rounds',
       ms(figure('http_access', 'BM_Paired_1000Gets', 'ours_ms') / 1e3),
       ms(figure('http_access', 'BM_Paired_1000Gets', 'curl_ms') / 1e3), times(pairedGets), '≥ 0.9 ×',
       pairedGets, atLeast(0.9));
-  const ours = large('BM_HttpAccess_200MB');
-  const curl = large('BM_CurlProcess_200MB');
-  row('`bench_http_access`: one 200 MB body into memory, one side after the other', mbps(ours), mbps(curl),
-      times(ours / curl), '≥ 0.9 ×', ours / curl, atLeast(0.9));
-  row('the same, both sides taking turns', ms(figure('http_access', 'BM_Paired_200MB', 'ours_ms') / 1e3),
+  const oneAfterGets = gets('BM_CurlProcess_1000Gets') / gets('BM_HttpAccess_1000Gets');
+  row('the same, one side after the other (information)', ms(gets('BM_HttpAccess_1000Gets')),
+      ms(gets('BM_CurlProcess_1000Gets')), times(oneAfterGets), '—', oneAfterGets);
+  row('`bench_http_access`: one 200 MB body into memory, both sides taking turns',
+      ms(figure('http_access', 'BM_Paired_200MB', 'ours_ms') / 1e3),
       ms(figure('http_access', 'BM_Paired_200MB', 'curl_ms') / 1e3), times(pairedLarge), '≥ 0.9 ×',
       pairedLarge, atLeast(0.9));
+  const ours = large('BM_HttpAccess_200MB');
+  const curl = large('BM_CurlProcess_200MB');
+  row('the same, one side after the other (information)', mbps(ours), mbps(curl), times(ours / curl), '—',
+      ours / curl);
 }
 {
   const rate = (b) => figure('convert_charset', b, 'bytes_per_second');
-  const compare = (what, ours, iconv) => {
-    const r = rate(ours) / rate(iconv);
-    row(what, mbps(rate(ours)), mbps(rate(iconv)), times(r), '≥ 2 ×', r, atLeast(2));
+  const compare = (what, paired) => {
+    const r = figure('convert_charset', paired, 'ratio');
+    row(what, mbps(figure('convert_charset', paired, 'ours_mb_per_s') * 1e6),
+        mbps(figure('convert_charset', paired, 'iconv_mb_per_s') * 1e6), times(r), '≥ 2 ×', r, atLeast(2));
   };
-  compare('`bench_convert_charset`: 8 MB of mixed Chinese/ASCII text, UTF-8 to GBK (`ConvertCharset`; reference `iconv -f UTF-8 -t CP936`)',
-          'BM_ConvertCharset', 'BM_IconvCommand');
-  compare('the same text, GBK to UTF-8 (`ConvertCharset`; reference `iconv -f CP936 -t UTF-8`)',
-          'BM_ConvertCharsetFromGbk', 'BM_IconvCommandFromGbk');
+  compare('`bench_convert_charset`: 8 MB of mixed Chinese/ASCII text, UTF-8 to GBK (`ConvertCharset`; reference `iconv -f UTF-8 -t CP936`), taking turns in each of 15 rounds',
+          'BM_Paired_ConvertCharset');
+  compare('the same text, GBK to UTF-8 (`ConvertCharset`; reference `iconv -f CP936 -t UTF-8`), taking turns',
+          'BM_Paired_ConvertCharsetFromGbk');
   const page = (what, b) => {
     const r = rate(b);
     row(what, gbps(r), '—', '—', '≥ 1 GB/s', r, atLeast(1e9));
@@ -113,11 +112,11 @@ function faster(what, ours, reference, format, target) {
   page('the same page, GBK to UTF-8 for parsing (`LocalToUtf8`)', 'BM_LocalToUtf8ListingPage');
 }
 {
-  const ours = 1 / figure('json_listing_page', 'BM_JsonDocumentListingPage');
-  const node = figure('json_listing_page', 'BM_NodeJsonParseListingPage', 'median_pages_per_s');
-  row('`bench_json_listing_page`: the 405 KB listing page of eight works, parse + the collection\'s reads',
-      pagesPerSecond(ours), `node \`JSON.parse\` + the same reads: ${pagesPerSecond(node)}`,
-      times(ours / node), '≥ 2 ×', ours / node, atLeast(2));
+  const paired = (field) => figure('json_listing_page', 'BM_Paired_ListingPage', field);
+  row('`bench_json_listing_page`: the 405 KB listing page of eight works, parse + the collection\'s reads, taking turns with node in batches of 40 pages over 30 rounds',
+      pagesPerSecond(paired('ours_pages_per_s')),
+      `node \`JSON.parse\` + the same reads: ${pagesPerSecond(paired('node_pages_per_s'))}`,
+      times(paired('ratio')), '≥ 2 ×', paired('ratio'), atLeast(2));
 }
 {
   const fill = figure('database_bench', 'BM_StartupFillOfSeenSet');
