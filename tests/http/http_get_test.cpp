@@ -105,6 +105,9 @@ TEST_F(HttpGetTest, StallTimeCountsFromTheConnection) {
 }
 
 TEST_F(HttpGetTest, VerifiedRequestsTrustOnlyWhatVerifies) {
+  // Loading the system's authorities is part of the handshake, and the connect time-out
+  // covers it: on a loaded machine under a sanitizer that takes more than a second.
+  SetCurlTimeouts(CurlTimeouts{10000ms, 500ms});
   const std::string url = secure_.BaseUrl() + "/v";
   // Every certificate is accepted, as HttpAccess accepts it; the connection stays open.
   EXPECT_EQ(HttpGet(url, "", nullptr, true).end, HttpEnd::Answered);
