@@ -136,7 +136,9 @@ void Collection::ListAuthorWorks() {
         (owed.empty() || page.last || located.count(at.workId))) {
       break;
     }
-    if (dates.AllOlder()) break;
+    // Past the range's start, or at a work asked at before (works passed over by the range
+    // leave a last page unseen): the same page would come again.
+    if (dates.AllOlder() || located.count(at.workId)) break;
   }
 }
 

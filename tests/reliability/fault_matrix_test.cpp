@@ -492,7 +492,9 @@ TEST_F(FaultMatrix, FullDisk) {
     if (IsWorksTable(name)) {
       // A table that fitted is whole: it came through a rename, as the database does.
       const bool csv = entry.path().extension() == ".csv";
-      if (csv) EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF\"编号\"", 0), 0u) << name;
+      if (csv) {
+        EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF\"编号\"", 0), 0u) << name;
+      }
       EXPECT_TRUE(bytes.empty() || bytes.back() == '\n') << "a cut table: " << name;
       continue;
     }
