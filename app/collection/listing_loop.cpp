@@ -112,9 +112,10 @@ void Collection::ListAuthorWorks() {
         owed.erase(owedWork);
       } else if (recordedWork != archive.recorded.end()) {
         ++seen;
-        // A recorded image post whose video arrived may still miss pictures: the archive
-        // cannot tell without the post, so each one met is looked at, once. (One that lists
-        // more pictures than are read is never whole; what can be saved of it is asked for.)
+        // A recorded image post whose video arrived may still miss pictures, and any work
+        // its chosen cover or music: the archive cannot tell without the work, so each one
+        // met is looked at, once. (A post that lists more pictures than are read is never
+        // whole; what can be saved of it is asked for.)
         const bool extras = options_.saveCover || options_.saveMusic;
         if ((!work.post.pictures.empty() || extras) &&
             !MissingParts(PlanOf(recordedWork->second, work)).empty()) {

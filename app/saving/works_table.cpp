@@ -289,7 +289,7 @@ bool WriteTable(const Text& path, const std::string& bytes) {
   RemoveWriteLeftovers(path);
   std::string old;
   if (ReadWholeFile(path, old) && old == bytes) return true;
-  return WriteWholeFile(path, std::string_view(bytes));
+  return WriteSmallFile(path, bytes);
 }
 
 }  // namespace
