@@ -1,12 +1,18 @@
 #include "app/collection/collection.h"
 
+#include "app/messages/option_texts.h"
 #include "app/messages/refusal_texts.h"
 #include "app/platform/file_system.h"
 #include "app/platform/resource_download.h"
 #include "app/saving/file_names.h"
+#include "app/store/collection_database.h"
 
-Collection::Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet)
-    : workflow_(std::move(workflow)), source_(std::move(source)), cookieSet_(cookieSet) {}
+Collection::Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet,
+                       CollectionOptions options)
+    : workflow_(std::move(workflow)),
+      source_(std::move(source)),
+      cookieSet_(cookieSet),
+      options_(std::move(options)) {}
 
 std::optional<LinkFailure> Collection::LookupWork(const Text& link) {
   const LinkedWorkId linked = source_->WorkIdOfLink(link);
@@ -27,11 +33,14 @@ Text Collection::Summary() const {
   // The summary keeps its words; why the listing stopped early and how many works came
   // from no address follow them.
   Text reason;
+  int leftOut = 0;
   {
     std::lock_guard lock(mutex_);
     reason = listingStopReason_;
+    leftOut = static_cast<int>(leftOutByDate_.size());
   }
   if (failed_ > 0) reason += WorksIncompleteNotice(failed_);
+  if (leftOut > 0) reason += LeftOutByDateNotice(leftOut);
   return SummaryNoticeWithReason(listed_, failed_, reason);
 }
 
@@ -42,6 +51,7 @@ CollectionReport Collection::Report() const {
   report.failed = failed_;
   std::lock_guard lock(mutex_);
   report.listingStopReason = listingStopReason_;
+  report.leftOutByDate = static_cast<int>(leftOutByDate_.size());
   report.rows = rows_;
   return report;
 }
@@ -73,5 +83,47 @@ std::size_t Collection::AddRow(const Text& number, const Work& work, WorkPlan pl
 }
 
 WorkPlan Collection::PlanOf(const Text& number, const Work& work) const {
-  return PlanWork(folder_, number, work.title, work.id, work.videoMirrors, work.post);
+  return PlanWork(folder_, number, work.title, work.id, work.videoMirrors, work.post,
+                  ChosenExtras(work, options_.saveCover, options_.saveMusic));
+}
+
+void Collection::MeetWork(const Text& number, const Work& work) {
+  if (!options_.worksTable) return;
+  const Text video = PlanOf(number, work).parts.back().path;
+  WorksTableRow row = WorksTableRowOf(number, work, workflow_->endpoints.WorkAddress(work.id),
+                                      video.substr(video.rfind('/') + 1));
+  std::lock_guard lock(mutex_);
+  metRows_.push_back(std::move(row));
+}
+
+bool Collection::WriteWorksTables() const {
+  if (!options_.worksTable || folder_.empty() || !PathExists(folder_)) return true;
+  std::vector<WorksTableRow> recorded;
+  workflow_->state->Database().ForEachRecordOf(
+      lookedUpWork_.authorNickname, [&](std::string_view key, std::string_view workId) {
+        const Text id(workId);
+        recorded.push_back(
+            RecordedWorkRow(Text(key), id, workflow_->endpoints.WorkAddress(id), Text()));
+      });
+  std::vector<WorksTableRow> met;
+  {
+    std::lock_guard lock(mutex_);
+    met = metRows_;
+  }
+  return ::WriteWorksTables(folder_, MergeWorksTable(ReadWorksTable(folder_), met, recorded));
+}
+
+Collection::DatePlace Collection::PlaceInDateRange(const Work& work) {
+  if (!options_.HasDateRange()) return DatePlace::Inside;
+  const Text& time = work.createTime;
+  // A work whose time cannot be read is not known to lie outside.
+  if (time.empty() || time.size() > 15 ||
+      time.find_first_not_of("0123456789") != Text::npos) {
+    return DatePlace::Inside;
+  }
+  const std::int64_t made = std::stoll(time);
+  if (options_.InRange(made)) return DatePlace::Inside;
+  std::lock_guard lock(mutex_);
+  leftOutByDate_.insert(work.id);
+  return options_.from && made < *options_.from ? DatePlace::Older : DatePlace::Newer;
 }

@@ -16,18 +16,25 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "app/collection/collection_report.h"
 #include "app/collection/workflow.h"
 #include "app/saving/work_plan.h"
+#include "app/saving/works_table.h"
+#include "app/store/collection_options.h"
 #include "app/works/work_source.h"
 
 class Collection : public std::enable_shared_from_this<Collection> {
  public:
+  // Where a work was made against the date range.
+  enum class DatePlace { Inside, Newer, Older };
+
   // cookieSet: the press sends a cookie, so the notices advise to copy it afresh rather
-  // than to set one.
-  Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet);
+  // than to set one. options: what the user chose (read at the start of the press).
+  Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet,
+             CollectionOptions options = {});
 
   // The work the link names and its author, asked of the source; the author's folder is
   // made inside the save folder when it is not there. Returns why the link gives no author
@@ -42,6 +49,10 @@ class Collection : public std::enable_shared_from_this<Collection> {
   // is), as does a recorded image post that misses a picture. A page the service refuses
   // or does not answer is asked again a few times; when it stays so, the listing stops
   // there and keeps why, for the summary and the report.
+  //
+  // With a date range, a work made outside it is passed over: no row, record or download,
+  // and it stays unseen, so a later collection without the range takes it. The listing
+  // stops at a page whose works, pinned ones aside, were all made before the range.
   void ListAuthorWorks();
 
   // The verify pass: waits for the rows' downloads, then visits each row against the files
@@ -50,8 +61,14 @@ class Collection : public std::enable_shared_from_this<Collection> {
   // tooltip that says why of each part).
   void VerifyDownloads();
 
-  // The summary notice: the counts, why the listing stopped early and how many works failed.
+  // The summary notice: the counts, why the listing stopped early, how many works failed
+  // and how many the date range left out.
   Text Summary() const;
+
+  // When the user keeps works tables: writes the author folder's tables whole, its earlier
+  // rows kept, the works the listing met with their figures of now, and a row for every
+  // other record of the author's section. False when they could not be written.
+  bool WriteWorksTables() const;
 
   // The work the link named, with its author (sec_uid, nickname), as the lookup gave it.
   const Work& LookedUpWork() const { return lookedUpWork_; }
@@ -72,6 +89,10 @@ class Collection : public std::enable_shared_from_this<Collection> {
   void ListNewWork(const Work& work, ListingPoint& at);
   void ListOwedWork(const Text& key, const Work& work);
   void FetchRowWork(int row, const Text& number, const Work& work);
+  // Where the work was made against the date range; a work outside is counted as left out.
+  DatePlace PlaceInDateRange(const Work& work);
+  // The listing met the recorded (or just recorded) work numbered number: its table row.
+  void MeetWork(const Text& number, const Work& work);
   // Downloads the parts of the row's plan not on disk and keeps their outcomes.
   void DownloadRowWork(std::size_t index);
   RowDownload DownloadAt(std::size_t index) const;
@@ -80,6 +101,7 @@ class Collection : public std::enable_shared_from_this<Collection> {
   const WorkflowPtr workflow_;
   const std::shared_ptr<WorkSource> source_;
   const bool cookieSet_;
+  const CollectionOptions options_;
 
   Text linkedWorkId_;  // the digits the link gave
   Work lookedUpWork_;
@@ -93,6 +115,8 @@ class Collection : public std::enable_shared_from_this<Collection> {
   mutable std::mutex mutex_;
   std::vector<CollectedRow> rows_;
   Text listingStopReason_;
+  std::set<Text> leftOutByDate_;        // ids of the works the date range passed over
+  std::vector<WorksTableRow> metRows_;  // the table rows of the works the listing met
   int downloadsRunning_ = 0;
   std::condition_variable downloadEnded_;
 };

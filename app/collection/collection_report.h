@@ -21,6 +21,7 @@ struct CollectionReport {
   Work lookedUpWork;
   int listed = 0;
   int failed = 0;  // rows whose work is not complete after the verify pass
+  int leftOutByDate = 0;  // works of the listing made outside the date range
   // Why the listing stopped before the author's last work; empty when it did not.
   Text listingStopReason;
   std::vector<CollectedRow> rows;

@@ -7,12 +7,14 @@
 #include "app/collection/notices.h"
 #include "app/collection/startup.h"
 #include "app/messages/link_failure.h"
+#include "app/messages/option_texts.h"
 #include "app/messages/refusal_texts.h"
 #include "app/messages/workflow_texts.h"
 #include "app/platform/worker_threads.h"
 #include "app/service/service_client.h"
 #include "app/service/work_links.h"
 #include "app/store/collection_database.h"
+#include "app/store/collection_options.h"
 #include "app/store/user_cookie.h"
 
 namespace {
@@ -25,6 +27,28 @@ ServiceSession SessionOfPress(const WorkflowPtr& workflow) {
   const UserCookie cookie = ReadUserCookie(workflow->state->Database());
   if (cookie.state == CookieState::Refused) ShowNotice(workflow, CookieRefusedNotice(), false);
   return {workflow->endpoints, cookie.value, workflow->download.trustedCertificatePem};
+}
+
+// What the user chose, read afresh at the start of the press: each value that is no
+// option's is named in a notice, and its default used.
+CollectionOptions OptionsOfPress(const WorkflowPtr& workflow) {
+  const OptionsReading reading = ReadCollectionOptions(workflow->state->Database());
+  for (const OptionProblem& problem : reading.problems) {
+    Text notice;
+    switch (problem.kind) {
+      case OptionProblemKind::NotADate:
+        notice = BadDayNotice(problem.key, problem.value);
+        break;
+      case OptionProblemKind::NotOneOrZero:
+        notice = BadSwitchNotice(problem.key, problem.value, problem.key == kWorksTableKey);
+        break;
+      case OptionProblemKind::EndBeforeStart:
+        notice = ReversedDaysNotice();
+        break;
+    }
+    ShowNotice(workflow, notice, false);
+  }
+  return reading.options;
 }
 
 std::shared_ptr<WorkSource> SourceOfPress(const Workflow& workflow, const ServiceSession& session) {
@@ -88,11 +112,12 @@ void CollectFromLink(const WorkflowPtr& workflow) {
   }
   const std::shared_ptr<WorkSource> source = SourceOfPress(*workflow, session);
   const bool cookieSet = !session.cookie.empty();
+  const CollectionOptions options = OptionsOfPress(workflow);
   workflow->reports.Begin();
   CollectionBatch batch(std::move(links));
   const std::vector<Text>& all = batch.Links();
   for (size_t link = 0; link < all.size(); ++link) {
-    const CollectionEnd end = CollectLink(workflow, source, batch, all[link], cookieSet);
+    const CollectionEnd end = CollectLink(workflow, source, batch, all[link], cookieSet, options);
     if (all.size() == 1) {
       EndSingleLink(workflow, end);
       return;
@@ -106,8 +131,9 @@ void CollectFromLink(const WorkflowPtr& workflow) {
 }
 
 CollectionEnd CollectLink(const WorkflowPtr& workflow, const std::shared_ptr<WorkSource>& source,
-                          const CollectionBatch& batch, const Text& link, bool cookieSet) {
-  const auto collection = std::make_shared<Collection>(workflow, source, cookieSet);
+                          const CollectionBatch& batch, const Text& link, bool cookieSet,
+                          const CollectionOptions& options) {
+  const auto collection = std::make_shared<Collection>(workflow, source, cookieSet, options);
   CollectionEnd end;
   if (const std::optional<LinkFailure> failure = collection->LookupWork(link)) {
     // No author, so nothing to list or record.
@@ -119,6 +145,7 @@ CollectionEnd CollectLink(const WorkflowPtr& workflow, const std::shared_ptr<Wor
   } else {
     collection->ListAuthorWorks();
     collection->VerifyDownloads();
+    collection->WriteWorksTables();
     end.notice = collection->Summary();
   }
   end.report = std::make_shared<const CollectionReport>(collection->Report());

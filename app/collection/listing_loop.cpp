@@ -41,6 +41,26 @@ Text ListingStopNotice(const WorksPage& page, int listed, bool cookieSet) {
   return ListingUnreachableNotice(listed);
 }
 
+// A page's works against the date range. A work made before it, or pinned outside it, is
+// settled as a known work is; once every work of a page but the pinned ones was made before
+// the range, the rest of the listing, older still, holds nothing to take.
+struct DateCounts {
+  size_t settled = 0;
+  size_t unpinned = 0;
+  size_t olderUnpinned = 0;
+
+  // True when the work lies outside the range and is passed over.
+  bool PassOver(const Work& work, Collection::DatePlace place) {
+    if (!work.pinned) ++unpinned;
+    if (place == Collection::DatePlace::Inside) return false;
+    const bool older = place == Collection::DatePlace::Older;
+    if (older || work.pinned) ++settled;
+    if (older && !work.pinned) ++olderUnpinned;
+    return true;
+  }
+  bool AllOlder() const { return unpinned > 0 && olderUnpinned == unpinned; }
+};
+
 }  // namespace
 
 void Collection::ListAuthorWorks() {
@@ -79,8 +99,10 @@ void Collection::ListAuthorWorks() {
     }
     failedPagesInARow = 0;
     size_t seen = 0;
+    DateCounts dates;
     for (const Work& work : page.works) {
       at.workId = work.id;
+      if (dates.PassOver(work, PlaceInDateRange(work))) continue;
       const bool isNew = state.seenSet.Add(work.id);
       const auto owedWork = owed.find(work.id);
       const auto recordedWork = archive.recorded.find(work.id);
@@ -91,12 +113,16 @@ void Collection::ListAuthorWorks() {
         owed.erase(owedWork);
       } else if (recordedWork != archive.recorded.end()) {
         ++seen;
-        // A recorded image post whose video arrived may still miss pictures: the archive
-        // cannot tell without the post, so each one met is looked at, once. (One that lists
-        // more pictures than are read is never whole; what can be saved of it is asked for.)
-        if (!work.post.pictures.empty() &&
+        // A recorded image post whose video arrived may still miss pictures, and any work
+        // its chosen cover or music: the archive cannot tell without the work, so each one
+        // met is looked at, once. (A post that lists more pictures than are read is never
+        // whole; what can be saved of it is asked for.)
+        const bool extras = options_.saveCover || options_.saveMusic;
+        if ((!work.post.pictures.empty() || extras) &&
             !MissingParts(PlanOf(recordedWork->second, work)).empty()) {
           ListOwedWork(recordedWork->second, work);
+        } else {
+          MeetWork(recordedWork->second, work);
         }
       } else if (isNew) {
         ListNewWork(work, at);
@@ -108,9 +134,13 @@ void Collection::ListAuthorWorks() {
     // A page of known works ends the listing, unless works owed a video are still to be
     // met further down: then it goes on to the end of the listing, never asking twice at
     // the same work.
-    if (seen == page.works.size() && (owed.empty() || page.last || located.count(at.workId))) {
+    if (seen + dates.settled == page.works.size() &&
+        (owed.empty() || page.last || located.count(at.workId))) {
       break;
     }
+    // Past the range's start, or at a work asked at before (works passed over by the range
+    // leave a last page unseen): the same page would come again.
+    if (dates.AllOlder() || located.count(at.workId)) break;
   }
 }
 
@@ -138,6 +168,7 @@ void Collection::ListOwedWork(const Text& key, const Work& work) {
 }
 
 void Collection::FetchRowWork(int row, const Text& number, const Work& work) {
+  MeetWork(number, work);
   WorkPlan plan = PlanOf(number, work);
   // What a failed download of an earlier run left empty goes, so it is fetched again.
   DeleteEmptyParts(plan);

@@ -6,6 +6,7 @@
 #include "app/collection/workflow.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_desktop.h"
+#include "app/desktop/settings_dialog.h"
 #include "app/desktop/work_list_actions.h"
 #include "app/platform/file_system.h"
 #include "app/platform/worker_threads.h"
@@ -25,6 +26,10 @@ int main(int argc, char** argv) {
       [workflow](const Text& workId) { return workflow->endpoints.WorkAddress(workId); });
   window.SetSaveFolderHandler([&] { ChooseSaveFolder(*state, desktop); });
   window.SetConfigHandler([&] { ShowConfigLocation(*state, desktop); });
+  window.SetSettingsHandler([&] {
+    ShowSettingsDialog(&window, ReadSettings(*state),
+                       [state](const SettingsValues& values) { return WriteSettings(*state, values); });
+  });
   // Workers may still run and use the shared state: the process ends here, at once, and
   // leaves the state to the system. Every file write is atomic, so nothing is left torn.
   window.SetCloseHandler([] { EndProcess(0); });

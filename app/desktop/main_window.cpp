@@ -106,10 +106,13 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   collectButton_->setGeometry(152, 56, 152, 40);
 
   hintLabel_ = MakeLabel(this, "HintLabel",
-                         "     电脑版作品链接或者手机链接都可以完成采集，如果失败，"
-                         "请查看右侧使用说明。\n"
-                         "图文作品只有声音没有画面，禁止保存的无法下载！");
-  hintLabel_->setGeometry(8, 104, 224, 72);
+                         "保存视频，图文作品的图片和实况；封面、音乐、日期范围和作品信息表在"
+                         "“设置”里选。\n"
+                         "禁止保存的作品无法下载。");
+  hintLabel_->setGeometry(8, 104, 180, 72);
+
+  settingsButton_ = MakeButton(this, "SettingsButton", "设置");
+  settingsButton_->setGeometry(188, 104, 40, 64);
 
   configButton_ = MakeButton(this, "ConfigButton", "查看预配置文件");
   configButton_->setGeometry(232, 104, 72, 64);
@@ -150,6 +153,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   connect(configButton_, &QPushButton::clicked, this, [this] {
     if (onConfig_) onConfig_();
   });
+  connect(settingsButton_, &QPushButton::clicked, this, [this] {
+    if (onSettings_) onSettings_();
+  });
 
   setGeometry(kLeft, kTop, kOuterWidth, kOuterHeight);
 }
@@ -162,6 +168,9 @@ void MainWindow::SetSaveFolderHandler(std::function<void()> handler) {
 }
 void MainWindow::SetConfigHandler(std::function<void()> handler) {
   onConfig_ = std::move(handler);
+}
+void MainWindow::SetSettingsHandler(std::function<void()> handler) {
+  onSettings_ = std::move(handler);
 }
 void MainWindow::SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
 

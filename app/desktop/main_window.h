@@ -40,6 +40,7 @@ class MainWindow : public QWidget {
   void SetCollectHandler(std::function<void()> handler);     // CollectButton clicked
   void SetSaveFolderHandler(std::function<void()> handler);  // SaveFolderButton clicked
   void SetConfigHandler(std::function<void()> handler);      // ConfigButton clicked
+  void SetSettingsHandler(std::function<void()> handler);    // SettingsButton clicked
   // Runs when the window is closed; the program ends the process there.
   void SetCloseHandler(std::function<void()> handler);
 
@@ -52,6 +53,7 @@ class MainWindow : public QWidget {
   QPushButton* CollectButton() const { return collectButton_; }
   QLabel* HintLabel() const { return hintLabel_; }
   QPushButton* ConfigButton() const { return configButton_; }
+  QPushButton* SettingsButton() const { return settingsButton_; }
   QLabel* UsageLabel() const { return usageLabel_; }
   QTreeView* WorkList() const { return workList_; }
   NoticeBalloon* Balloon() const { return balloon_; }
@@ -71,6 +73,7 @@ class MainWindow : public QWidget {
   QPushButton* collectButton_;
   QLabel* hintLabel_;
   QPushButton* configButton_;
+  QPushButton* settingsButton_;
   QLabel* usageLabel_;
   QTreeView* workList_;
   NoticeBalloon* balloon_;
@@ -80,5 +83,6 @@ class MainWindow : public QWidget {
   std::function<void()> onCollect_;
   std::function<void()> onSaveFolder_;
   std::function<void()> onConfig_;
+  std::function<void()> onSettings_;
   std::function<void()> onClose_;
 };

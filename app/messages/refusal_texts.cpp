@@ -148,7 +148,10 @@ Text DownloadFailureTooltip(const DownloadOutcome& outcome, PartKind kind) {
   }
   // Nothing was asked: the answer named no address that could be asked.
   if (tooltip.empty()) {
-    tooltip = Utf8ToLocal(kind == PartKind::Picture ? "没有可用的图片地址" : "没有可用的视频地址");
+    const bool picture = kind == PartKind::Picture || kind == PartKind::Cover;
+    tooltip = Utf8ToLocal(picture                    ? "没有可用的图片地址"
+                          : kind == PartKind::Music ? "没有可用的音乐地址"
+                                                    : "没有可用的视频地址");
   }
   return tooltip;
 }
@@ -162,6 +165,10 @@ Text PartName(const WorkPart& part) {
       return picture;
     case PartKind::MovingPicture:
       return picture + Utf8ToLocal("（实况）");
+    case PartKind::Cover:
+      return Utf8ToLocal("封面");
+    case PartKind::Music:
+      return Utf8ToLocal("音乐");
     case PartKind::Video:
       break;
   }

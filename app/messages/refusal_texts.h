@@ -46,7 +46,8 @@ Text DownloadFailureText(DownloadFailure failure, long status);
 Text DownloadFailureTooltip(const DownloadOutcome& outcome, PartKind kind = PartKind::Video);
 // The tooltip of a "假" row, from the parts of its work not on disk (places in its plan):
 // for a work that owes its video alone, DownloadFailureTooltip of its last attempt; for an
-// image post, each such part named ("图片3", "图片3（实况）", "视频") with its lines below
-// it, and a line for a post that listed more pictures than are read. A part without a
+// image post or a work with its cover or music, each such part named ("图片3",
+// "图片3（实况）", "封面", "音乐", "视频") with its lines below it, and a line for a post that
+// listed more pictures than are read. A part without a
 // failed attempt is one whose name something the tool cannot write holds.
 Text WorkFailureTooltip(const RowDownload& row, const std::vector<std::size_t>& missing);

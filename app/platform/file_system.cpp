@@ -50,9 +50,10 @@ FileStamp StampFrom(const struct stat& st) {
   return stamp;
 }
 
-// Writes bytes to a fresh temporary file beside native, then renames it over native.
+// Writes bytes to a fresh temporary file beside native, then renames it over native. With
+// retire, the replaced file's blocks are freed on another thread.
 bool ReplaceAtomically(const std::string& native, std::string_view bytes,
-                       FileStamp* written = nullptr) {
+                       FileStamp* written = nullptr, bool retire = true) {
   static std::atomic<unsigned> counter{0};
   // The writer's process id in the name tells leftovers of ended processes apart.
   std::string temp = native + std::string(kPartMarker) + std::to_string(::getpid()) + "-" +
@@ -72,7 +73,7 @@ bool ReplaceAtomically(const std::string& native, std::string_view bytes,
   // The replaced file is kept under a second name and freed on another thread: freeing a
   // large file's blocks is most of the cost of the rename.
   std::string retired = temp + ".old";
-  bool keptOld = ok && ::link(native.c_str(), retired.c_str()) == 0;
+  bool keptOld = retire && ok && ::link(native.c_str(), retired.c_str()) == 0;
   if (ok) ok = ::rename(temp.c_str(), native.c_str()) == 0;
   if (!ok) ::unlink(temp.c_str());
   if (keptOld) {
@@ -183,17 +184,29 @@ bool WriteWholeFile(const Text& path, std::string_view bytes) {
   return WriteWholeFile(path, bytes, ignored);
 }
 
-bool WriteWholeFile(const Text& path, std::string_view bytes, FileStamp& written) {
+namespace {
+
+bool WriteWholeFileOnce(const Text& path, std::string_view bytes, FileStamp* written, bool retire) {
   if (path.empty()) return false;
   std::string native = NativePath(path);
   {
     std::lock_guard lock(inProgressMutex);
     if (!inProgress.insert(native).second) return false;
   }
-  bool ok = ReplaceAtomically(native, bytes, &written);
+  bool ok = ReplaceAtomically(native, bytes, written, retire);
   std::lock_guard lock(inProgressMutex);
   inProgress.erase(native);
   return ok;
+}
+
+}  // namespace
+
+bool WriteWholeFile(const Text& path, std::string_view bytes, FileStamp& written) {
+  return WriteWholeFileOnce(path, bytes, &written, true);
+}
+
+bool WriteSmallFile(const Text& path, std::string_view bytes) {
+  return WriteWholeFileOnce(path, bytes, nullptr, false);
 }
 
 bool WriteWholeFile(const Text& path, const Bytes& bytes) {

@@ -44,6 +44,10 @@ bool ListFolder(const Text& folder, std::vector<FolderEntry>& entries);
 bool WriteWholeFile(const Text& path, std::string_view bytes);
 bool WriteWholeFile(const Text& path, const Bytes& bytes);
 
+// WriteWholeFile for a file small enough to free at once: the replaced file goes with the
+// rename, so a process that ends right after leaves nothing beside path.
+bool WriteSmallFile(const Text& path, std::string_view bytes);
+
 // Removes what writes of path cut short by an earlier end of the process left beside it
 // (temporary and replaced copies whose writing process is gone).
 void RemoveWriteLeftovers(const Text& path);

@@ -1,6 +1,7 @@
 #include "app/service/work_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "json/json_document.h"
@@ -25,7 +26,50 @@ bool IsUsableAddress(const Text& url) {
   return std::all_of(url.begin(), url.end(), [](char c) { return c > ' ' && c < 0x7F; });
 }
 
+constexpr std::int64_t kLargestCoverSide = 1 << 20;
+
 Text Element(const Text& path, int index) { return path + "[" + std::to_string(index) + "]"; }
+
+// A count or size the answer writes as a number (or as a text of digits): -1 when it is
+// anything else, negative or too long to be one.
+std::int64_t ReadWholeNumber(const JsonDocument& json, const Text& path) {
+  const int type = json.TypeOf(path);
+  if (type != JsonDocument::kTypeNumber && type != JsonDocument::kTypeString) return -1;
+  const Text text = json.GetText(path);
+  if (text.empty() || text.size() > 18) return -1;
+  if (!std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return -1;
+  }
+  return std::stoll(text);
+}
+
+// A hashtag as the table shows it: no line break or other control byte, bounded.
+Text CleanHashtag(Text name) {
+  if (name.size() > kLongestHashtag) {
+    // Cut between characters: a GBK lead byte (0x81 and above) takes the byte after it.
+    size_t end = 0;
+    while (end < name.size()) {
+      const size_t next = end + (static_cast<unsigned char>(name[end]) >= 0x81 ? 2 : 1);
+      if (next > kLongestHashtag) break;
+      end = next;
+    }
+    name.resize(end);
+  }
+  for (char& c : name) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  return name;
+}
+
+WorkFigures ReadFigures(const JsonDocument& json, const Text& item) {
+  const Text statistics = item + ".statistics";
+  WorkFigures figures;
+  figures.likes = ReadWholeNumber(json, statistics + "['digg_count']");
+  figures.comments = ReadWholeNumber(json, statistics + "['comment_count']");
+  figures.saves = ReadWholeNumber(json, statistics + "['collect_count']");
+  figures.shares = ReadWholeNumber(json, statistics + "['share_count']");
+  return figures;
+}
 
 }  // namespace
 
@@ -54,6 +98,14 @@ Work ReadWork(const JsonDocument& json, const Text& item) {
   work.post = ReadImagePost(json, item);
   const Text top = json.GetText(item + "['is_top']");
   work.pinned = top == "1" || top == "true";
+  work.covers = ReadCovers(json, item);
+  work.musicMirrors = ReadAddressList(json, item + ".music['play_url']['url_list']");
+  work.figures = ReadFigures(json, item);
+  work.durationMilliseconds = ReadWholeNumber(json, item + ".video.duration");
+  if (work.durationMilliseconds < 0) work.durationMilliseconds = ReadWholeNumber(json, item + ".duration");
+  work.width = ReadWholeNumber(json, item + ".video.width");
+  work.height = ReadWholeNumber(json, item + ".video.height");
+  work.hashtags = ReadHashtags(json, item);
   return work;
 }
 
@@ -72,4 +124,49 @@ ImagePost ReadImagePost(const JsonDocument& json, const Text& item) {
     post.pictures.push_back(std::move(picture));
   }
   return post;
+}
+
+std::vector<CoverImage> ReadCovers(const JsonDocument& json, const Text& item) {
+  std::vector<CoverImage> covers;
+  for (const char* member : {".video.cover", ".video['origin_cover']"}) {
+    const Text path = item + member;
+    CoverImage cover;
+    cover.mirrors = ReadAddressList(json, path + "['url_list']");
+    if (cover.mirrors.empty()) continue;
+    // No picture is larger than kLargestCoverSide a side: larger statements count as it.
+    const auto side = [&](const char* name) {
+      return std::clamp<std::int64_t>(ReadWholeNumber(json, path + name), 0, kLargestCoverSide);
+    };
+    cover.width = side(".width");
+    cover.height = side(".height");
+    covers.push_back(std::move(cover));
+  }
+  return covers;
+}
+
+std::vector<Text> ReadHashtags(const JsonDocument& json, const Text& item) {
+  std::vector<Text> hashtags;
+  const auto add = [&hashtags](Text name) {
+    name = CleanHashtag(std::move(name));
+    if (name.empty() || static_cast<int>(hashtags.size()) >= kMostHashtags) return;
+    if (std::find(hashtags.begin(), hashtags.end(), name) == hashtags.end()) {
+      hashtags.push_back(std::move(name));
+    }
+  };
+  const Text extra = item + "['text_extra']";
+  const int extras = std::min(json.GetCount(extra), 4 * kMostHashtags);
+  for (int i = 0; i < extras; ++i) {
+    const Text entry = Element(extra, i);
+    if (json.GetText(entry + ".type") != "1") continue;
+    if (json.TypeOf(entry + "['hashtag_name']") != JsonDocument::kTypeString) continue;
+    add(json.GetText(entry + "['hashtag_name']"));
+  }
+  const Text challenges = item + "['cha_list']";
+  const int count = std::min(json.GetCount(challenges), 4 * kMostHashtags);
+  for (int i = 0; i < count; ++i) {
+    const Text entry = Element(challenges, i);
+    if (json.TypeOf(entry + "['cha_name']") != JsonDocument::kTypeString) continue;
+    add(json.GetText(entry + "['cha_name']"));
+  }
+  return hashtags;
 }

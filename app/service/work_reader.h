@@ -13,8 +13,9 @@
 class JsonDocument;
 
 // The work at the path item (e.g. "['aweme_list'][3]"): its id, title, create time, author,
-// the first video address as given and the addresses that may be asked, its image post and
-// whether it is pinned. Missing members give empty texts.
+// the first video address as given and the addresses that may be asked, its image post,
+// whether it is pinned, its covers, music, figures, duration, size and hashtags. Missing
+// members give empty texts and -1 figures.
 Work ReadWork(const JsonDocument& json, const Text& item);
 
 // The image post of the item at the path item: an `images` array with at least one entry.
@@ -26,3 +27,14 @@ ImagePost ReadImagePost(const JsonDocument& json, const Text& item);
 // The addresses of the array at path, in order, at most kMostMirrorsPerPart, without those
 // that are not kept (see above).
 std::vector<Text> ReadAddressList(const JsonDocument& json, const Text& path);
+
+// The covers of the item (video.cover, video.origin_cover) that have an address that may be
+// asked, each with the width and height its answer states (0 when it states none).
+std::vector<CoverImage> ReadCovers(const JsonDocument& json, const Text& item);
+
+// The item's hashtags: text_extra entries of type 1 by hashtag_name, then cha_list entries
+// by cha_name, each name once, at most kMostHashtags, each cut to kLongestHashtag bytes.
+std::vector<Text> ReadHashtags(const JsonDocument& json, const Text& item);
+
+inline constexpr int kMostHashtags = 64;
+inline constexpr size_t kLongestHashtag = 256;

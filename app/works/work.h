@@ -4,6 +4,7 @@
 // those that may be asked (see the reader's rules in app/service/work_reader.h).
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "common/text_types.h"
@@ -30,6 +31,22 @@ inline constexpr int kMostMirrorsPerPart = 8;
 // Longer addresses are no CDN's: request lines beyond 8 KB are refused by most servers.
 inline constexpr size_t kLongestAddress = 8192;
 
+// One picture the work is shown by (video.cover, video.origin_cover), at the size its
+// answer states.
+struct CoverImage {
+  std::vector<Text> mirrors;  // its url_list, the addresses that may be asked
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+};
+
+// The work's figures as the answer gives them (statistics); -1 where it gives none.
+struct WorkFigures {
+  std::int64_t likes = -1;     // digg_count
+  std::int64_t comments = -1;  // comment_count
+  std::int64_t saves = -1;     // collect_count
+  std::int64_t shares = -1;    // share_count
+};
+
 struct Work {
   Text id;          // aweme_id
   Text title;       // desc
@@ -42,4 +59,12 @@ struct Work {
   std::vector<Text> videoMirrors;  // the addresses of that url_list that may be asked
   ImagePost post;
   bool pinned = false;  // is_top: the author pinned it, so it heads the first page whatever its age
+  std::vector<CoverImage> covers;   // those with an address that may be asked
+  std::vector<Text> musicMirrors;   // music.play_url.url_list, those that may be asked
+  WorkFigures figures;
+  std::int64_t durationMilliseconds = -1;  // video.duration; -1: not given
+  std::int64_t width = -1;                 // video.width, video.height; -1: not given
+  std::int64_t height = -1;
+  // text_extra[].hashtag_name and cha_list[].cha_name, each once, in the answer's order.
+  std::vector<Text> hashtags;
 };

@@ -47,6 +47,7 @@ class CollectionTest : public WorkflowFixture {
     for (size_t i = 0; i < a.works.size(); ++i) {
       names.push_back(std::to_string(firstNumber + i) + "、" + FakeTitleAsSaved(a.works[i].desc) + ".mp4");
     }
+    for (const char* table : kWorksTableNames) names.push_back(table);
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -70,8 +71,8 @@ TEST_F(CollectionTest, FirstCollectionOfTwentyWorks) {
     EXPECT_EQ(std::filesystem::path(LocalToUtf8(desktop->RowFile(row))).lexically_normal(),
               VideoPath(author.nickname, row));
   }
-  // Twenty videos and the database, and no temporary file anywhere.
-  EXPECT_EQ(scratch.Files().size(), 21u);
+  // Twenty videos, the two works tables and the database, and no temporary file anywhere.
+  EXPECT_EQ(scratch.Files().size(), 23u);
   EXPECT_EQ(NoticeTexts(), (std::vector<std::string>{"当前作者数据已采集完毕，正在进行作品下载",
                                                     SummaryText(20, 0)}));
   EXPECT_EQ(LastCollection()->listed, 20);
@@ -127,7 +128,7 @@ TEST_F(CollectionTest, LaterCollectionsTakeOnlyNewWorks) {
     EXPECT_EQ(Record(author.nickname, key), id + " " + service.PlayUrl(id)) << key;
   }
   EXPECT_EQ(Record(author.nickname, 21), fresh[0].awemeId + " " + service.PlayUrl(fresh[0].awemeId));
-  EXPECT_EQ(FolderFiles(author.nickname).size(), 25u);
+  EXPECT_EQ(FolderFiles(author.nickname).size(), 25u + 2u) << "25 videos and the works tables";
 }
 
 TEST_F(CollectionTest, SecondAuthorInTheSameRun) {

@@ -21,6 +21,7 @@ void ExpectVideosIn(const ScratchFolder& scratch, const FakeAuthor& author, cons
                     const std::vector<std::string>& names) {
   std::vector<std::string> expected = {"program/数据库文件.ini"};
   for (const std::string& name : names) expected.push_back("videos/" + folder + "/" + name);
+  for (const char* table : kWorksTableNames) expected.push_back("videos/" + folder + "/" + table);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(scratch.Files(), expected);
   for (size_t i = 0; i < names.size(); ++i) {

@@ -64,9 +64,10 @@ TEST(MainWindowTest, EveryControlSitsAtItsPlaceWithItsText) {
       {"SaveFolderButton", {8, 56, 136, 40}, Q("更改视频保存位置")},
       {"CollectButton", {152, 56, 152, 40}, Q("采集")},
       {"HintLabel",
-       {8, 104, 224, 72},
-       Q("     电脑版作品链接或者手机链接都可以完成采集，如果失败，请查看右侧使用说明。\n"
-         "图文作品只有声音没有画面，禁止保存的无法下载！")},
+       {8, 104, 180, 72},
+       Q("保存视频，图文作品的图片和实况；封面、音乐、日期范围和作品信息表在“设置”里选。\n"
+         "禁止保存的作品无法下载。")},
+      {"SettingsButton", {188, 104, 40, 64}, Q("设置")},
       {"ConfigButton", {232, 104, 72, 64}, Q("查看预配置文件")},
       {"UsageLabel",
        {312, 8, 184, 144},
@@ -108,11 +109,14 @@ TEST(MainWindowTest, EveryControlSitsAtItsPlaceWithItsText) {
 
 TEST(MainWindowTest, ButtonsCallTheirHandlers) {
   MainWindow window;
-  int collect = 0, save = 0, config = 0;
+  int collect = 0, save = 0, config = 0, settings = 0;
   window.SetCollectHandler([&] { ++collect; });
   window.SetSaveFolderHandler([&] { ++save; });
   window.SetConfigHandler([&] { ++config; });
+  window.SetSettingsHandler([&] { ++settings; });
   window.ShowAtPlace();
+  QTest::mouseClick(window.SettingsButton(), Qt::LeftButton);
+  EXPECT_EQ(settings, 1);
   QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
   QTest::mouseClick(window.ConfigButton(), Qt::LeftButton);
   QTest::mouseClick(window.ConfigButton(), Qt::LeftButton);

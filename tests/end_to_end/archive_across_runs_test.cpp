@@ -58,6 +58,7 @@ class ArchiveAcrossRunsTest : public WorkflowFixture {
     std::map<std::string, std::vector<std::string>> filesOf;  // key -> file names
     for (const auto& entry : fs::directory_iterator(SaveFolder() / author.nickname)) {
       const std::string name = entry.path().filename().string();
+      if (IsWorksTable(name)) continue;
       const size_t separator = name.find("、");
       ASSERT_NE(separator, std::string::npos) << "a file that is no video: " << name;
       const std::string key = name.substr(0, separator);

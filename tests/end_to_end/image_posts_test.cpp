@@ -45,6 +45,7 @@ class ImagePostsTest : public WorkflowFixture {
     for (const auto& entry : fs::directory_iterator(Folder())) names.insert(entry.path().filename().string());
     std::set<std::string> expectedNames;
     for (const auto& [name, bytes] : expected) expectedNames.insert(name);
+    expectedNames.insert(std::begin(kWorksTableNames), std::end(kWorksTableNames));
     EXPECT_EQ(names, expectedNames);
     for (const auto& [name, bytes] : expected) {
       EXPECT_TRUE(ReadFileBytes(Folder() / name) == bytes) << "not byte for byte: " << name;

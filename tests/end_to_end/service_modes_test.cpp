@@ -122,6 +122,10 @@ class ServiceModesTest : public WorkflowFixture {
     // when no work was listed.
     for (const std::string& file : scratch.Files()) {
       if (file == "program/数据库文件.ini") continue;
+      if (IsWorksTable(file)) {
+        EXPECT_EQ(fs::path(file).parent_path(), fs::path("videos") / author.nickname);
+        continue;
+      }
       EXPECT_EQ(files.count(file), 1u) << "left behind: " << file;
     }
     if (atLookup) {

@@ -34,6 +34,7 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include "app/saving/works_table.h"
 #include "app/store/collection_database.h"
 #include "app/store/profile_file.h"
 #include "fields/local_utf8.h"
@@ -193,6 +194,19 @@ class CrashSafetyTest : public ::testing::Test {
       ASSERT_TRUE(IsAuthor(path.parent_path().filename().string())) << path;
       if (name.rfind(".trawlix-download-", 0) == 0) {
         ++inFlight;
+        continue;
+      }
+      if (name.rfind("作品信息.", 0) == 0) {
+        // A works table is whole whenever it is there; its temporary copy is in flight.
+        if (!IsWorksTable(name)) {
+          ++inFlight;
+          continue;
+        }
+        const std::string table = ReadFileBytes(path);
+        if (name == kWorksTableNames[0]) {
+          ASSERT_EQ(table.rfind("\xEF\xBB\xBF\"编号\"", 0), 0u) << "a cut table";
+        }
+        ASSERT_TRUE(table.empty() || table.back() == '\n') << "a cut table: " << name;
         continue;
       }
       ASSERT_TRUE(ExpectedBytes(name, nullptr)) << "no file of a work: " << name;
@@ -401,6 +415,17 @@ TEST_F(CrashSafetyTest, FiftyKillsInARowLoseNothing) {
     rowsListed += rows;
     int videos = 0;
     ASSERT_NO_FATAL_FAILURE(CheckEveryRecordHasItsVideo(current, videos));
+    // The works table of the author holds every record once, also those of killed runs.
+    std::multiset<std::string> tableRows;
+    for (const WorksTableRow& row : ReadWorksTable(Utf8ToLocal((SaveFolder() / current).string()))) {
+      tableRows.insert(row[kTableNumber] + " " + row[kTableWorkId]);
+    }
+    std::multiset<std::string> recordRows;
+    for (const auto& [key, value] : records) {
+      if (key.rfind(current + "/", 0) != 0) continue;
+      recordRows.insert(key.substr(current.size() + 1) + " " + value.substr(0, value.find(' ')));
+    }
+    EXPECT_EQ(tableRows, recordRows) << "the works table of " << current;
   }
 
   // Afterwards: every work published is recorded once and has its whole video under the

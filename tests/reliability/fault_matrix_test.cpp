@@ -180,6 +180,7 @@ class FaultMatrix : public WorkflowFixture {
       ASSERT_EQ(file.rfind("videos/", 0), 0u) << "outside the save folder: " << file;
       ASSERT_EQ(file.find("/.trawlix-download-"), std::string::npos) << file;
       ASSERT_EQ(file.find(".part"), std::string::npos) << file;
+      if (IsWorksTable(file)) continue;  // written whole through a rename, as the database
       videos.push_back(file);
     }
     // Every file is empty (the mark of a failed video download) or one whole part of a work.
@@ -488,6 +489,15 @@ TEST_F(FaultMatrix, FullDisk) {
     const std::string name = entry.path().filename().string();
     EXPECT_EQ(name.find(".trawlix-download-"), std::string::npos) << name;
     const std::string bytes = ReadFileBytes(entry.path());
+    if (IsWorksTable(name)) {
+      // A table that fitted is whole: it came through a rename, as the database does.
+      const bool csv = entry.path().extension() == ".csv";
+      if (csv) {
+        EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF\"编号\"", 0), 0u) << name;
+      }
+      EXPECT_TRUE(bytes.empty() || bytes.back() == '\n') << "a cut table: " << name;
+      continue;
+    }
     if (bytes.empty()) continue;
     bool matches = false;
     for (const FakeWork& w : author.works) matches = matches || bytes == FakeVideoBytes(w.awemeId, w.videoSize);

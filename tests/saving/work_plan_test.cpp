@@ -97,6 +97,40 @@ TEST(WorkPlanTest, EveryPartHasItsNameInTheAuthorFolder) {
   }
 }
 
+TEST(WorkPlanTest, CoverAndMusicComeBeforeTheVideoWhenChosen) {
+  const Text folder = "/save/" + Utf8ToLocal("作者");
+  const std::vector<Text> video = {"https://v/a"};
+  Work work;
+  work.covers = {{{"https://c/small"}, 720, 720}, {{"https://c/big", "https://c/big2"}, 1080, 1920},
+                 {{"https://c/same"}, 1920, 1080}};
+  work.musicMirrors = {"https://m/1.mp3"};
+
+  // The largest cover by its stated size, the first of equals; nothing not chosen.
+  EXPECT_EQ(ChosenExtras(work, true, false).coverMirrors, (std::vector<Text>{"https://c/big", "https://c/big2"}));
+  EXPECT_TRUE(ChosenExtras(work, true, false).musicMirrors.empty());
+  EXPECT_EQ(ChosenExtras(work, false, true).musicMirrors, work.musicMirrors);
+  EXPECT_TRUE(ChosenExtras(work, false, true).coverMirrors.empty());
+  EXPECT_TRUE(ChosenExtras(Work(), true, true).coverMirrors.empty()) << "a work without covers owes none";
+
+  const WorkPlan plan = PlanWork(folder, "7", Utf8ToLocal("海边"), kWorkId, video, ThreePictures(),
+                                 ChosenExtras(work, true, true));
+  const std::vector<Described> parts = Describe(plan, folder);
+  ASSERT_EQ(parts.size(), 7u);
+  EXPECT_EQ(parts[4], (Described{PartKind::Cover, -1, "7、海边_封面", {"https://c/big", "https://c/big2"}}))
+      << "named without its extension, which follows what arrives";
+  EXPECT_EQ(parts[5], (Described{PartKind::Music, -1, "7、海边_音乐.mp3", work.musicMirrors}));
+  EXPECT_EQ(parts[6].kind, PartKind::Video) << "the video last, so its file says every part had its turn";
+
+  // A title no file could hold keeps both tails whole, and room for a cover's extension.
+  const WorkPlan hostile = PlanWork(folder, "12", Utf8ToLocal(std::string(300, 'x') + "/.."), kWorkId, video,
+                                    {}, ChosenExtras(work, true, true));
+  for (const Described& d : Describe(hostile, folder)) {
+    EXPECT_EQ(d.name.find('/'), std::string::npos) << d.name;
+    EXPECT_LE(d.name.size() + (d.kind == PartKind::Cover ? 5 : 0), 255u) << d.name;
+  }
+  EXPECT_EQ(Describe(hostile, folder)[0].name.substr(Describe(hostile, folder)[0].name.size() - 7), "_封面");
+}
+
 class WorkPlanFiles : public ::testing::Test {
  protected:
   Text Folder() const { return Utf8ToLocal(scratch.Utf8()); }

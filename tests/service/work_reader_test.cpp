@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/service/fetch_page_text.h"
+#include "fields/local_utf8.h"
 #include "json/json_document.h"
 #include "tests/support/fake_douyin_service.h"
 
@@ -139,6 +140,100 @@ TEST(ImagePostTest, FakeServiceListingReadsAsItsPosts) {
     }
   }
   EXPECT_EQ(posts, 2);
+}
+
+// What a work tells beyond its files: covers with their sizes, music, figures, duration,
+// size and hashtags, from items of every shape.
+Text Gbk(const char* utf8) { return Utf8ToLocal(utf8); }
+
+TEST(WorkFiguresTest, ItemsOfEveryShape) {
+  JsonDocument json;
+  // The document reads GBK, as answers are held.
+  ASSERT_TRUE(json.Parse(Utf8ToLocal(
+      "{\"aweme_list\":["
+      // As the service writes them.
+      "{\"aweme_id\":\"1\",\"video\":{\"cover\":{\"url_list\":[\"https://c/1\"],\"width\":720,\"height\":720},"
+      "\"origin_cover\":{\"url_list\":[\"https://c/o1\",\"https://c/o2\"],\"width\":1080,\"height\":1920},"
+      "\"duration\":15042,\"width\":720,\"height\":1280},"
+      "\"music\":{\"play_url\":{\"url_list\":[\"https://m/1.mp3\"]}},"
+      "\"statistics\":{\"digg_count\":20381,\"comment_count\":312,\"collect_count\":\"871\",\"share_count\":102},"
+      "\"text_extra\":[{\"type\":1,\"hashtag_name\":\"日常\"},{\"type\":0,\"user_id\":\"5\"},"
+      "{\"type\":1,\"hashtag_name\":\"旅行\"},{\"type\":1,\"hashtag_name\":\"日常\"}],"
+      "\"cha_list\":[{\"cha_name\":\"旅行\"},{\"cha_name\":\"海边\\r\\n日落\"}]},"
+      // Nothing of it, or all of it broken.
+      "{\"aweme_id\":\"2\",\"music\":null,\"statistics\":null,\"text_extra\":null,\"cha_list\":null},"
+      "{\"aweme_id\":\"3\",\"video\":{\"cover\":{\"url_list\":[\"https://c/1\\r\\nX: 1\"],\"width\":9},"
+      "\"origin_cover\":{\"url_list\":[\"https://c/2\"],\"width\":-5,\"height\":\"tall\"},"
+      "\"duration\":-1,\"width\":12.5,\"height\":99999999999999999999},"
+      "\"music\":{\"play_url\":{\"url_list\":\"https://m/1\"}},"
+      "\"statistics\":{\"digg_count\":-3,\"comment_count\":1.5,\"collect_count\":true,\"share_count\":\"1e3\"},"
+      "\"text_extra\":[{\"type\":1,\"hashtag_name\":5},{\"type\":1,\"hashtag_name\":\"\"}],"
+      "\"cha_list\":{\"cha_name\":\"x\"}}"
+      "]}")));
+
+  const Work full = ReadWork(json, "['aweme_list'][0]");
+  ASSERT_EQ(full.covers.size(), 2u);
+  EXPECT_EQ(full.covers[0].mirrors, std::vector<Text>{"https://c/1"});
+  EXPECT_EQ(full.covers[1].mirrors, (std::vector<Text>{"https://c/o1", "https://c/o2"}));
+  EXPECT_EQ(full.covers[1].width, 1080);
+  EXPECT_EQ(full.covers[1].height, 1920);
+  EXPECT_EQ(full.musicMirrors, std::vector<Text>{"https://m/1.mp3"});
+  EXPECT_EQ(full.figures.likes, 20381);
+  EXPECT_EQ(full.figures.comments, 312);
+  EXPECT_EQ(full.figures.saves, 871) << "a count written as a text of digits";
+  EXPECT_EQ(full.figures.shares, 102);
+  EXPECT_EQ(full.durationMilliseconds, 15042);
+  EXPECT_EQ(full.width, 720);
+  EXPECT_EQ(full.height, 1280);
+  std::vector<std::string> tags;
+  for (const Text& t : full.hashtags) tags.push_back(LocalToUtf8(t));
+  EXPECT_EQ(tags, (std::vector<std::string>{"日常", "旅行", "海边  日落"}))
+      << "each once, a line break no longer one";
+
+  for (const char* item : {"['aweme_list'][1]", "['aweme_list'][2]", "['aweme_list'][9]"}) {
+    SCOPED_TRACE(item);
+    const Work w = ReadWork(json, item);
+    EXPECT_TRUE(w.musicMirrors.empty());
+    EXPECT_EQ(w.figures.likes, -1);
+    EXPECT_EQ(w.figures.comments, -1);
+    EXPECT_EQ(w.figures.saves, -1);
+    EXPECT_EQ(w.figures.shares, -1);
+    EXPECT_EQ(w.durationMilliseconds, -1);
+    EXPECT_EQ(w.width, -1);
+    EXPECT_EQ(w.height, -1);
+    EXPECT_TRUE(w.hashtags.empty());
+  }
+  const Work broken = ReadWork(json, "['aweme_list'][2]");
+  ASSERT_EQ(broken.covers.size(), 1u) << "a cover without an address that may be asked is none";
+  EXPECT_EQ(broken.covers[0].mirrors, std::vector<Text>{"https://c/2"});
+  EXPECT_EQ(broken.covers[0].width, 0);
+  EXPECT_EQ(broken.covers[0].height, 0);
+
+  // Hundreds of hashtags, and one longer than any: bounded, cut between characters.
+  const std::string longName = std::string(kLongestHashtag - 1, 'a') + Gbk("话题");
+  std::string many = "{\"aweme_list\":[{\"text_extra\":[{\"type\":1,\"hashtag_name\":\"" + longName + "\"}";
+  for (int i = 0; i < 300; ++i) many += ",{\"type\":1,\"hashtag_name\":\"t" + std::to_string(i) + "\"}";
+  JsonDocument manyJson;
+  ASSERT_TRUE(manyJson.Parse(many + "]}]}"));
+  const Work tagged = ReadWork(manyJson, "['aweme_list'][0]");
+  ASSERT_EQ(tagged.hashtags.size(), static_cast<size_t>(kMostHashtags));
+  EXPECT_EQ(tagged.hashtags[0], std::string(kLongestHashtag - 1, 'a'));
+}
+
+TEST(WorkFiguresTest, FakeServiceWorksCarryThem) {
+  FakeDouyinService service;
+  const FakeAuthor author = MakeFakeAuthor(9, "数据作者", 3);
+  service.AddAuthor(author);
+  JsonDocument json;
+  ASSERT_TRUE(json.Parse(FetchPageText(service.Endpoints().ListingAddress(author.secUid, author.works[0].awemeId, "1"))));
+  const Work work = ReadWork(json, "['aweme_list'][0]");
+  ASSERT_EQ(work.covers.size(), 2u);
+  EXPECT_GT(work.covers[1].width * work.covers[1].height, work.covers[0].width * work.covers[0].height);
+  EXPECT_NE(work.covers[1].mirrors.at(0).find(FakeCoverKey(author.works[0].awemeId)), std::string::npos);
+  EXPECT_EQ(work.musicMirrors.size(), 1u);
+  EXPECT_GE(work.figures.likes, 0);
+  EXPECT_GT(work.durationMilliseconds, 0);
+  EXPECT_FALSE(work.hashtags.empty());
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "app/collection/collector_state.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_desktop.h"
+#include "app/desktop/settings_dialog.h"
 #include "app/desktop/work_list_actions.h"
 #include "app/collection/driver.h"
 #include "fields/local_utf8.h"
@@ -147,6 +148,10 @@ int main(int argc, char** argv) {
       [workflow](const Text& workId) { return workflow->endpoints.WorkAddress(workId); });
   window.SetSaveFolderHandler([state, desktop] { ChooseSaveFolder(*state, *desktop); });
   window.SetConfigHandler([state, desktop] { ShowConfigLocation(*state, *desktop); });
+  window.SetSettingsHandler([state, &window] {
+    ShowSettingsDialog(&window, ReadSettings(*state),
+                       [state](const SettingsValues& values) { return WriteSettings(*state, values); });
+  });
   window.SetCloseHandler([] { EndProcess(0); });
   window.LinkEdit()->setText(QString::fromStdString(DemoLinks(service, sample)));
   window.ShowAtPlace();

@@ -30,11 +30,15 @@ std::string UrlList(const std::vector<std::string>& urls) {
   return out + "]";
 }
 
-std::string ImageObject(const std::string& origin, const std::string& uri, int size) {
-  std::string u = origin + "/img/" + uri + "~c5_" + std::to_string(size) + "x" +
-                  std::to_string(size) + ".jpeg?from=2956013662&x-expires=1700000000&x-signature=abc%2Bdef%3D";
+std::string ImageObject(const std::string& origin, const std::string& uri, int width, int height) {
+  std::string u = origin + "/img/" + uri + "~c5_" + std::to_string(width) + "x" +
+                  std::to_string(height) + ".jpeg?from=2956013662&x-expires=1700000000&x-signature=abc%2Bdef%3D";
   return "{\"uri\":" + Str(uri) + ",\"url_list\":" + UrlList({u, u + "&s=2", u + "&s=3"}) +
-         ",\"width\":" + Num(size) + ",\"height\":" + Num(size) + "}";
+         ",\"width\":" + Num(width) + ",\"height\":" + Num(height) + "}";
+}
+
+std::string ImageObject(const std::string& origin, const std::string& uri, int size) {
+  return ImageObject(origin, uri, size, size);
 }
 
 std::string AuthorObject(const FakeAuthor& a, const std::string& origin) {
@@ -132,7 +136,7 @@ std::string WorkObject(const FakeAuthor& a, const FakeWork& w, const std::string
        ImageObject(origin, "tos-cn-p-0015/" + w.awemeId, 720) +
        ",\"height\":1280,\"width\":720,\"dynamic_cover\":" +
        ImageObject(origin, "tos-cn-p-0015/d" + w.awemeId, 720) + ",\"origin_cover\":" +
-       ImageObject(origin, "tos-cn-p-0015/o" + w.awemeId, 720) +
+       ImageObject(origin, FakeCoverKey(w.awemeId), 1080, 1920) +
        ",\"ratio\":\"720p\",\"bit_rate\":[";
   for (int r = 0; r < 3; ++r) {
     o += std::string(r ? "," : "") + "{\"gear_name\":\"normal_" + Num(720 - r * 180) +

@@ -67,6 +67,9 @@ constexpr size_t kCdnHosts = sizeof kCdnAddresses / sizeof kCdnAddresses[0];
 constexpr const char* kPicturePath = "/tos-cn-i-0813c001/";
 constexpr const char* kPictureStyle = "~tplv-dy-aweme-images:q75";
 // download_url_list: the same pictures with the service's watermark.
+// Where the web host serves covers (and every other picture of an answer) and music.
+constexpr const char* kCoverPath = "/img/";
+constexpr const char* kMusicPath = "/obj/ies-music/";
 constexpr const char* kWatermarkStyle = "~tplv-dy-water-v2:1080:1440:q75";
 
 // The Content-Type of a picture's answer.
@@ -201,6 +204,18 @@ std::string FakePictureBytes(const std::string& key, FakePictureType type, size_
   std::string out = FakeVideoBytes(key, std::max(size, head.size() + foot.size()));
   out.replace(0, head.size(), head);
   out.replace(out.size() - foot.size(), foot.size(), foot);
+  return out;
+}
+
+std::string FakeCoverKey(const std::string& awemeId) { return "tos-cn-p-0015/o" + awemeId; }
+
+std::string FakeCoverBytes(const std::string& awemeId) {
+  return FakePictureBytes(FakeCoverKey(awemeId), FakePictureType::Jpeg, 3000);
+}
+
+std::string FakeMusicBytes(const std::string& awemeId) {
+  std::string out = FakeVideoBytes(awemeId + "_music", 1500);
+  out.replace(0, 3, "ID3");
   return out;
 }
 
@@ -636,6 +651,20 @@ struct FakeDouyinService::Impl : FakeAddresses {
     SendBody(req, res, size, type, std::move(fill), fault, rate, announced);
   }
 
+  // Answers the whole body of a cover or music under key's fault rules; these hosts ask
+  // nothing of the client. Called under the lock, which it gives up.
+  void SendWhole(const httplib::Request& req, httplib::Response& res,
+                 std::unique_lock<std::mutex>& lock, FakeRoute route, const std::string& key,
+                 const std::string& type, std::string bytes) {
+    auto fault = TakeFault(route, key);
+    const bool announced = videoLengthAnnounced;
+    lock.unlock();
+    auto body = std::make_shared<const std::string>(std::move(bytes));
+    SendBody(req, res, body->size(), type,
+             [body](size_t offset, char* out, size_t n) { std::memcpy(out, body->data() + offset, n); },
+             fault, 0, announced);
+  }
+
   // Whether the listing limit refuses a page starting at index start of an author.
   bool ListingRefused(const httplib::Request& req, size_t start) const {
     if (listingLimit.works == 0 || start < listingLimit.works) return false;
@@ -658,6 +687,8 @@ struct FakeDouyinService::Impl : FakeAddresses {
     else if (path == "/aweme/v1/web/locate/post/") route = FakeRoute::Listing;
     else if (path == "/aweme/v1/play/" || path.rfind("/tos/", 0) == 0) route = FakeRoute::Video;
     else if (path.rfind(kPicturePath, 0) == 0) route = FakeRoute::Picture;
+    else if (path.rfind(kCoverPath, 0) == 0) route = FakeRoute::Cover;
+    else if (path.rfind(kMusicPath, 0) == 0) route = FakeRoute::Music;
     else route = FakeRoute::ShortLink;
 
     std::string head = req.method + " " + target + " " + req.version + "\n";
@@ -672,7 +703,8 @@ struct FakeDouyinService::Impl : FakeAddresses {
     requests.push_back({route, req.get_header_value("Host"), target,
                         req.get_header_value("User-Agent"), req.get_header_value("Referer"),
                         req.get_header_value("Cookie"), mirror, std::move(head)});
-    if (mirror != 0 && route != FakeRoute::Video && route != FakeRoute::Picture) {
+    const bool media = route == FakeRoute::Video || route == FakeRoute::Picture;
+    if (mirror != 0 && !media) {
       // The CDN hosts serve videos and pictures only.
       NotFound(lock, res);
       return;
@@ -781,6 +813,25 @@ struct FakeDouyinService::Impl : FakeAddresses {
             FakePictureBytes(watermarked ? key + kWatermarkStyle : key, picture.type, picture.size));
         SendMedia(req, res, lock, route, key, mirror, body->size(), PictureContentType(picture),
                   [body](size_t offset, char* out, size_t n) { std::memcpy(out, body->data() + offset, n); });
+        return;
+      }
+      case FakeRoute::Cover: {
+        // kCoverPath + uri + "~" + style: any picture of an answer, a JPEG made from its uri.
+        const size_t start = std::strlen(kCoverPath);
+        const std::string key = path.substr(start, path.find('~', start) - start);
+        SendWhole(req, res, lock, route, key, "image/jpeg",
+                  FakePictureBytes(key, FakePictureType::Jpeg, 3000));
+        return;
+      }
+      case FakeRoute::Music: {
+        const size_t start = std::strlen(kMusicPath);
+        const std::string id = path.substr(start, path.find('.', start) - start);
+        size_t a = 0, i = 0;
+        if (!FindWork(id, a, i)) {
+          NotFound(lock, res);
+          return;
+        }
+        SendWhole(req, res, lock, route, id, "audio/mpeg", FakeMusicBytes(id));
         return;
       }
     }

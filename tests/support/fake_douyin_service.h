@@ -106,6 +106,15 @@ std::string FakePictureBytes(const std::string& key, FakePictureType type, size_
 // Picture k of the work as its url_list serves it, and its live photo's moving part.
 std::string FakePictureBytesOf(const FakeWork& work, size_t k);
 std::string FakeMovingPictureBytesOf(const FakeWork& work, size_t k);
+// Every work states two covers: video.cover at 720 x 720 and video.origin_cover at
+// 1080 x 1920, a JPEG each, served by the web host (Cover route). The largest, the one a
+// work's cover is saved from, and its key (what the Cover route's fault rules match):
+std::string FakeCoverKey(const std::string& awemeId);
+std::string FakeCoverBytes(const std::string& awemeId);
+// music.play_url.url_list of every work holds one address on the web host (Music route,
+// keyed by the work id); these are its bytes, an MP3 with an ID3 tag.
+std::string FakeMusicBytes(const std::string& awemeId);
+
 // The extension a picture of the type is saved with: "jpeg", "webp", "png".
 std::string FakePictureExtension(FakePictureType type);
 
@@ -117,7 +126,8 @@ std::string FakeTitleAsShown(const std::string& desc);
 std::string FakeTitleAsSaved(const std::string& desc);
 
 // Picture: the pictures of image posts (their live photos' moving parts go the Video way).
-enum class FakeRoute { ShortLink, Detail, Listing, Video, Picture };
+// Cover: the covers of works (and any other "/img/" picture); Music: a work's music.
+enum class FakeRoute { ShortLink, Detail, Listing, Video, Picture, Cover, Music };
 
 enum class FakeFault {
   ErrorStatus,  // the rule's status with an HTML error page as body

@@ -27,6 +27,11 @@ std::vector<std::string> ScratchFolder::Files() const {
   return files;
 }
 
+bool IsWorksTable(const std::filesystem::path& path) {
+  const std::string name = path.filename().string();
+  return name == kWorksTableNames[0] || name == kWorksTableNames[1];
+}
+
 std::string ReadFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -22,5 +22,10 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
+// The works tables every collection writes into its author folder: "作品信息.csv" and
+// "作品信息.jsonl" (a path of either, or of a file anywhere below a folder of that name).
+bool IsWorksTable(const std::filesystem::path& path);
+inline constexpr const char* kWorksTableNames[] = {"作品信息.csv", "作品信息.jsonl"};
+
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);

@@ -1,0 +1,28 @@
+#pragma once
+// The options as the settings dialog "设置" shows and writes them: the texts of the keys of
+// section "全局存放" (app/store/collection_options.h), without Qt. A collection reads them
+// at its start (ReadCollectionOptions), so what the dialog writes counts from the next one.
+
+#include "app/collection/collector_state.h"
+#include "common/text_types.h"
+
+struct SettingsValues {
+  Text firstDay;  // "YYYY-MM-DD"; empty: open
+  Text lastDay;
+  Text quality;   // the value of "画质" as it stands (one of kQualityChoices, or another text)
+  bool saveCover = false;
+  bool saveMusic = false;
+  bool worksTable = true;
+};
+
+// The values "画质" is offered with, best first (UTF-8).
+inline constexpr const char* kQualityChoices[] = {"最佳", "最高", "1080", "720", "H264"};
+
+// The values of the database file as it is now. A date that is no YYYY-MM-DD day, and a
+// switch that is neither 1 nor 0, come as what a collection would use: open, the default.
+SettingsValues ReadSettings(const CollectorState& state);
+
+// Writes every key (the dates "" when open, the switches "1" or "0"); false when the file
+// could not be written. A date is written only as a YYYY-MM-DD day; quality is written as
+// it is, each line break a space as every value.
+bool WriteSettings(const CollectorState& state, const SettingsValues& values);
