@@ -5,8 +5,12 @@
 #include "app/platform/resource_download.h"
 #include "app/saving/file_names.h"
 
-Collection::Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet)
-    : workflow_(std::move(workflow)), source_(std::move(source)), cookieSet_(cookieSet) {}
+Collection::Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet,
+                       VideoQuality quality)
+    : workflow_(std::move(workflow)),
+      source_(std::move(source)),
+      cookieSet_(cookieSet),
+      quality_(quality) {}
 
 std::optional<LinkFailure> Collection::LookupWork(const Text& link) {
   const LinkedWorkId linked = source_->WorkIdOfLink(link);
@@ -53,7 +57,7 @@ int Collection::AppendWorkRow(const Text& number, const Work& work) {
   desktop.SetCell(row, 0, number);
   desktop.SetCell(row, 1, work.title);
   desktop.SetCell(row, 2, work.id);
-  desktop.SetCell(row, 4, work.playUrl);
+  desktop.SetCell(row, 4, ChosenVideo(work).shownAddress);
   return row;
 }
 
@@ -73,5 +77,7 @@ std::size_t Collection::AddRow(const Text& number, const Work& work, WorkPlan pl
 }
 
 WorkPlan Collection::PlanOf(const Text& number, const Work& work) const {
-  return PlanWork(folder_, number, work.title, work.id, work.videoMirrors, work.post);
+  return PlanWork(folder_, number, work.title, work.id, ChosenVideo(work).addresses, work.post);
 }
+
+VideoChoice Collection::ChosenVideo(const Work& work) const { return ChooseVideo(work, quality_); }

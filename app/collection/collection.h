@@ -20,14 +20,16 @@
 
 #include "app/collection/collection_report.h"
 #include "app/collection/workflow.h"
+#include "app/saving/video_choice.h"
 #include "app/saving/work_plan.h"
 #include "app/works/work_source.h"
 
 class Collection : public std::enable_shared_from_this<Collection> {
  public:
   // cookieSet: the press sends a cookie, so the notices advise to copy it afresh rather
-  // than to set one.
-  Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet);
+  // than to set one. quality: which rung of each video's ladder is saved (video_choice.h).
+  Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet,
+             VideoQuality quality = VideoQuality::Best);
 
   // The work the link names and its author, asked of the source; the author's folder is
   // made inside the save folder when it is not there. Returns why the link gives no author
@@ -69,6 +71,8 @@ class Collection : public std::enable_shared_from_this<Collection> {
   int AppendWorkRow(const Text& number, const Work& work);
   std::size_t KeepRow(int row, const Text& number, WorkPlan plan);
   WorkPlan PlanOf(const Text& number, const Work& work) const;
+  // The rung of the work's video this collection saves, and its addresses.
+  VideoChoice ChosenVideo(const Work& work) const;
   void ListNewWork(const Work& work, ListingPoint& at);
   void ListOwedWork(const Text& key, const Work& work);
   void FetchRowWork(int row, const Text& number, const Work& work);
@@ -80,6 +84,7 @@ class Collection : public std::enable_shared_from_this<Collection> {
   const WorkflowPtr workflow_;
   const std::shared_ptr<WorkSource> source_;
   const bool cookieSet_;
+  const VideoQuality quality_;
 
   Text linkedWorkId_;  // the digits the link gave
   Work lookedUpWork_;

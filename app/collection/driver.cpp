@@ -7,6 +7,7 @@
 #include "app/collection/notices.h"
 #include "app/collection/startup.h"
 #include "app/messages/link_failure.h"
+#include "app/messages/quality_texts.h"
 #include "app/messages/refusal_texts.h"
 #include "app/messages/workflow_texts.h"
 #include "app/platform/worker_threads.h"
@@ -25,6 +26,14 @@ ServiceSession SessionOfPress(const WorkflowPtr& workflow) {
   const UserCookie cookie = ReadUserCookie(workflow->state->Database());
   if (cookie.state == CookieState::Refused) ShowNotice(workflow, CookieRefusedNotice(), false);
   return {workflow->endpoints, cookie.value, workflow->download.trustedCertificatePem};
+}
+
+// The video quality of the press, read afresh like the cookie; a value it does not take is
+// said once, and the default used.
+VideoQuality QualityOfPress(const WorkflowPtr& workflow) {
+  const VideoQualitySetting setting = ReadVideoQuality(workflow->state->Database());
+  if (setting.refused) ShowNotice(workflow, VideoQualityRefusedNotice(setting.value), false);
+  return setting.quality;
 }
 
 std::shared_ptr<WorkSource> SourceOfPress(const Workflow& workflow, const ServiceSession& session) {
@@ -88,11 +97,12 @@ void CollectFromLink(const WorkflowPtr& workflow) {
   }
   const std::shared_ptr<WorkSource> source = SourceOfPress(*workflow, session);
   const bool cookieSet = !session.cookie.empty();
+  const VideoQuality quality = QualityOfPress(workflow);
   workflow->reports.Begin();
   CollectionBatch batch(std::move(links));
   const std::vector<Text>& all = batch.Links();
   for (size_t link = 0; link < all.size(); ++link) {
-    const CollectionEnd end = CollectLink(workflow, source, batch, all[link], cookieSet);
+    const CollectionEnd end = CollectLink(workflow, source, batch, all[link], cookieSet, quality);
     if (all.size() == 1) {
       EndSingleLink(workflow, end);
       return;
@@ -106,8 +116,9 @@ void CollectFromLink(const WorkflowPtr& workflow) {
 }
 
 CollectionEnd CollectLink(const WorkflowPtr& workflow, const std::shared_ptr<WorkSource>& source,
-                          const CollectionBatch& batch, const Text& link, bool cookieSet) {
-  const auto collection = std::make_shared<Collection>(workflow, source, cookieSet);
+                          const CollectionBatch& batch, const Text& link, bool cookieSet,
+                          VideoQuality quality) {
+  const auto collection = std::make_shared<Collection>(workflow, source, cookieSet, quality);
   CollectionEnd end;
   if (const std::optional<LinkFailure> failure = collection->LookupWork(link)) {
     // No author, so nothing to list or record.

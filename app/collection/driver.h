@@ -10,6 +10,7 @@
 #include "app/collection/collection_batch.h"
 #include "app/collection/collection_report.h"
 #include "app/collection/workflow.h"
+#include "app/store/video_quality.h"
 
 // CollectButton clicked, on the window thread: without a save folder, asks for one first and
 // starts nothing when none is chosen (EnsureSaveFolder). Then removes every space (0x20)
@@ -18,6 +19,7 @@
 void OnCollectClicked(const WorkflowPtr& workflow);
 
 // Body of the CollectWorker: reads the user's cookie (a notice when it cannot be sent) and
+// the video quality setting (a notice when it holds no value it takes), and
 // collects every link of LinkEdit's text (see work_links.h), one author after another. A
 // text without any link gets the message box, and the button back. The button comes back
 // after the last link, with the summary.
@@ -42,8 +44,10 @@ struct CollectionEnd {
 // is kept among the press's (Workflow::reports). A link that names no work, a short link or
 // lookup the service refused or could not answer, and an author the batch collected
 // already end there, with nothing listed or recorded.
+// quality: which rung of each video's ladder is saved.
 CollectionEnd CollectLink(const WorkflowPtr& workflow, const std::shared_ptr<WorkSource>& source,
-                          const CollectionBatch& batch, const Text& link, bool cookieSet);
+                          const CollectionBatch& batch, const Text& link, bool cookieSet,
+                          VideoQuality quality = VideoQuality::Best);
 
 // The end of a press: the button comes back, then summary shows. The summary's place among
 // the notices is taken first, so whoever sees the button back finds it among those asked.

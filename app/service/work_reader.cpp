@@ -1,6 +1,7 @@
 #include "app/service/work_reader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "json/json_document.h"
@@ -27,6 +28,47 @@ bool IsUsableAddress(const Text& url) {
 
 Text Element(const Text& path, int index) { return path + "[" + std::to_string(index) + "]"; }
 
+// A count the answer gives as a number (or its text): its decimal digits, at most 18 of
+// them; -1 for anything else (missing, negative, fractional, huge, not a number).
+std::int64_t CountAt(const JsonDocument& json, const Text& path) {
+  const Text text = json.GetText(path);
+  if (text.empty() || text.size() > 18) return -1;
+  std::int64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
+// A flag the answer gives as 1 or true.
+bool FlagAt(const JsonDocument& json, const Text& path) {
+  const Text text = json.GetText(path);
+  return text == "1" || text == "true";
+}
+
+Text LowerAscii(Text text) {
+  for (char& c : text) c = FoldAscii(c);
+  return text;
+}
+
+// A pixel count a screen could have; 0 when not given or not believable.
+int PixelsAt(const JsonDocument& json, const Text& path) {
+  const std::int64_t pixels = CountAt(json, path);
+  return pixels > 0 && pixels <= 65535 ? static_cast<int>(pixels) : 0;
+}
+
+VideoCodec CodecOf(const JsonDocument& json, const Text& rung) {
+  // The service names its own codec only in the rung's names: "..._bytevc2_...".
+  const Text names = LowerAscii(json.GetText(rung + "['gear_name']") + " " +
+                                json.GetText(rung + "['play_addr']['url_key']"));
+  if (names.find("bytevc2") != Text::npos) return VideoCodec::ByteVc2;
+  if (FlagAt(json, rung + "['is_h265']") || FlagAt(json, rung + "['is_bytevc1']")) {
+    return VideoCodec::H265;
+  }
+  return VideoCodec::H264;
+}
+
 }  // namespace
 
 std::vector<Text> ReadAddressList(const JsonDocument& json, const Text& path) {
@@ -51,6 +93,7 @@ Work ReadWork(const JsonDocument& json, const Text& item) {
   const Text addresses = item + ".video['play_addr']['url_list']";
   work.playUrl = json.GetText(addresses + "[0]");
   work.videoMirrors = ReadAddressList(json, addresses);
+  work.ladder = ReadVideoLadder(json, item);
   work.post = ReadImagePost(json, item);
   const Text top = json.GetText(item + "['is_top']");
   work.pinned = top == "1" || top == "true";
@@ -72,4 +115,26 @@ ImagePost ReadImagePost(const JsonDocument& json, const Text& item) {
     post.pictures.push_back(std::move(picture));
   }
   return post;
+}
+
+std::vector<VideoRung> ReadVideoLadder(const JsonDocument& json, const Text& item) {
+  std::vector<VideoRung> ladder;
+  const Text rungs = item + ".video['bit_rate']";
+  const int count = std::min(json.GetCount(rungs), kMostVideoRungs);  // 0 for no array
+  for (int k = 0; k < count; ++k) {
+    const Text entry = Element(rungs, k);
+    const Text address = entry + "['play_addr']";
+    VideoRung rung;
+    rung.gearName = json.GetText(entry + "['gear_name']");
+    rung.bitRate = std::max<std::int64_t>(0, CountAt(json, entry + "['bit_rate']"));
+    rung.width = PixelsAt(json, address + ".width");
+    rung.height = PixelsAt(json, address + ".height");
+    rung.dataSize = CountAt(json, address + "['data_size']");
+    rung.codec = CodecOf(json, entry);
+    rung.dash = LowerAscii(json.GetText(entry + ".format")) == "dash";
+    rung.firstAddress = json.GetText(address + "['url_list'][0]");
+    rung.mirrors = ReadAddressList(json, address + "['url_list']");
+    ladder.push_back(std::move(rung));
+  }
+  return ladder;
 }

@@ -13,7 +13,8 @@
 class JsonDocument;
 
 // The work at the path item (e.g. "['aweme_list'][3]"): its id, title, create time, author,
-// the first video address as given and the addresses that may be asked, its image post and
+// the first video address as given and the addresses that may be asked, its quality
+// ladder, its image post and
 // whether it is pinned. Missing members give empty texts.
 Work ReadWork(const JsonDocument& json, const Text& item);
 
@@ -22,6 +23,11 @@ Work ReadWork(const JsonDocument& json, const Text& item);
 // An entry without a usable `url_list` (none, not an array, only addresses that are not
 // kept) is a picture that cannot be saved.
 ImagePost ReadImagePost(const JsonDocument& json, const Text& item);
+
+// The quality ladder of the item at the path item: its video.bit_rate[] entries in order,
+// at most kMostVideoRungs. Members that are missing or not believable read as unknown
+// (0, or -1 for data_size); a rung without usable addresses is kept with none.
+std::vector<VideoRung> ReadVideoLadder(const JsonDocument& json, const Text& item);
 
 // The addresses of the array at path, in order, at most kMostMirrorsPerPart, without those
 // that are not kept (see above).
