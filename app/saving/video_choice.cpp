@@ -61,6 +61,7 @@ bool SoundlessAddress(const Text& address) {
 }
 
 VideoChoice ChooseVideo(const Work& work, VideoQuality quality) {
+  if (!work.post.pictures.empty()) return {-1, work.playUrl, work.videoMirrors};
   std::vector<int> order;
   for (size_t k = 0; k < work.ladder.size(); ++k) {
     if (Playable(work.ladder[k])) order.push_back(static_cast<int>(k));

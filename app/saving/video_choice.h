@@ -14,7 +14,8 @@
 //             rungs above it first
 //   H264Only  the H.264 rungs in Best's order; when there is none, the others in that order
 // Equal rungs keep the answer's order. Without a usable rung (no ladder, or none playable)
-// the video is play_addr's, as the service gives it.
+// the video is play_addr's, as the service gives it. An image post's ".mp4" is its
+// background music: always play_addr's addresses, all of them, as they come.
 
 #include <vector>
 

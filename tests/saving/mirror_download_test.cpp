@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/messages/refusal_texts.h"
@@ -123,7 +125,13 @@ TEST_F(MirrorDownloadTest, EachAddressNamesWhyItGaveNoVideo) {
   // rest only.
   std::filesystem::remove(folder.Path() / "v.mp4");
   mirrors = {"https://127.0.0.1:1/v.mp4", "", mirrors[1]};
-  const DownloadOutcome later = DownloadToFile(mirrors, headers, Target("v.mp4"), settings);
+  std::vector<std::pair<std::int64_t, std::int64_t>> heard;
+  const DownloadOutcome later = DownloadToFile(
+      mirrors, headers, Target("v.mp4"), settings,
+      [&heard](std::int64_t received, std::int64_t total) { heard.emplace_back(received, total); });
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.front(), std::make_pair(std::int64_t{225000}, std::int64_t{300000}))
+      << "the progress starts at the bytes held";
   EXPECT_TRUE(later.ok);
   EXPECT_EQ(Failures(later), (std::vector<DownloadFailure>{DownloadFailure::Unreachable,
                                                            DownloadFailure::Unreachable,

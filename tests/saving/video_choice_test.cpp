@@ -146,6 +146,14 @@ TEST(VideoChoiceTest, AddressesInOrderEachOnceAndTheShownOne) {
   choice = ChooseVideo(work, VideoQuality::Best);
   EXPECT_EQ(choice.shownAddress, "https://v/media-video-hvc1/x");
   EXPECT_EQ(choice.addresses, (std::vector<Text>{"https://v/play/b"}));
+
+  // An image post's music is play_addr's, whatever its ladder says.
+  work = WorkWith({top, next});
+  work.post.pictures.resize(2);
+  choice = ChooseVideo(work, VideoQuality::Highest);
+  EXPECT_EQ(choice.rung, -1);
+  EXPECT_EQ(choice.shownAddress, work.playUrl);
+  EXPECT_EQ(choice.addresses, work.videoMirrors);
 }
 
 }  // namespace
