@@ -129,6 +129,14 @@ const below = (bound) => (v) => v < bound;
   row('`bench_database_bench`: what a collection reads of its author\'s archive there (1,000 records, a folder of 990 videos)',
       ms(archive), '—', '—', '—', archive);
 }
+{
+  // Bytes, not time: the ratio does not depend on the machine.
+  const ratio = (b) => figure('resumed_download', b, 'wire_ratio');
+  const resumed = ratio('BM_ResumedAfterCut');
+  row('`bench_resumed_download`: bytes on the wire for a 50 MB video cut once at 90 % and fetched whole, over its size',
+      timesFine(resumed), `starting over (a server that ignores ranges): ${timesFine(ratio('BM_StartedOverAfterCut'))}`,
+      '—', '≤ 1.15 ×', resumed, atMost(1.15));
+}
 if (all === '1') {
   const paced = (name, what, works, within) => {
     const wall = figure(name, name);

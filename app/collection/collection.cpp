@@ -63,7 +63,7 @@ int Collection::AppendWorkRow(const Text& number, const Work& work) {
   desktop.SetCell(row, 0, number);
   desktop.SetCell(row, 1, work.title);
   desktop.SetCell(row, 2, work.id);
-  desktop.SetCell(row, 4, work.playUrl);
+  desktop.SetCell(row, 4, ChosenVideo(work).shownAddress);
   return row;
 }
 
@@ -83,7 +83,7 @@ std::size_t Collection::AddRow(const Text& number, const Work& work, WorkPlan pl
 }
 
 WorkPlan Collection::PlanOf(const Text& number, const Work& work) const {
-  return PlanWork(folder_, number, work.title, work.id, work.videoMirrors, work.post,
+  return PlanWork(folder_, number, work.title, work.id, ChosenVideo(work).addresses, work.post,
                   ChosenExtras(work, options_.saveCover, options_.saveMusic));
 }
 
@@ -127,3 +127,8 @@ Collection::DatePlace Collection::PlaceInDateRange(const Work& work) {
   leftOutByDate_.insert(work.id);
   return options_.from && made < *options_.from ? DatePlace::Older : DatePlace::Newer;
 }
+
+VideoChoice Collection::ChosenVideo(const Work& work) const {
+  return ChooseVideo(work, options_.quality);
+}
+

@@ -21,6 +21,7 @@
 
 #include "app/collection/collection_report.h"
 #include "app/collection/workflow.h"
+#include "app/saving/video_choice.h"
 #include "app/saving/work_plan.h"
 #include "app/saving/works_table.h"
 #include "app/store/collection_options.h"
@@ -32,7 +33,8 @@ class Collection : public std::enable_shared_from_this<Collection> {
   enum class DatePlace { Inside, Newer, Older };
 
   // cookieSet: the press sends a cookie, so the notices advise to copy it afresh rather
-  // than to set one. options: what the user chose (read at the start of the press).
+  // than to set one. options: what the user chose (read at the start of the press), the
+  // rung of each video's ladder that is saved among it (video_choice.h).
   Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet,
              CollectionOptions options = {});
 
@@ -86,6 +88,8 @@ class Collection : public std::enable_shared_from_this<Collection> {
   int AppendWorkRow(const Text& number, const Work& work);
   std::size_t KeepRow(int row, const Text& number, WorkPlan plan);
   WorkPlan PlanOf(const Text& number, const Work& work) const;
+  // The rung of the work's video this collection saves, and its addresses.
+  VideoChoice ChosenVideo(const Work& work) const;
   void ListNewWork(const Work& work, ListingPoint& at);
   void ListOwedWork(const Text& key, const Work& work);
   void FetchRowWork(int row, const Text& number, const Work& work);

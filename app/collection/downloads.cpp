@@ -60,6 +60,7 @@ void Collection::VerifyDownloads() {
   // This collection's rows only, each against the files of its plan: rows of earlier
   // collections belong to their own authors' folders and stay as they are.
   const std::vector<CollectedRow> rows = Report().rows;
+  std::vector<Text> owedVideos;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int r = rows[i].row;
     const Text& number = rows[i].number;
@@ -78,5 +79,9 @@ void Collection::VerifyDownloads() {
     if (desktop.CellText(r, 3) != mark) desktop.SetCell(r, 3, mark);
     const Text tooltip = complete ? Text() : WorkFailureTooltip(DownloadAt(i), MissingParts(plan));
     if (desktop.RowTooltip(r) != tooltip) desktop.SetRowTooltip(r, tooltip);
+    if (!complete) owedVideos.push_back(plan.parts.back().path);
   }
+  // What failed downloads received of the videos still owed stays for the next collection
+  // to continue; the rest goes.
+  RemovePartialDownloads(folder_, owedVideos);
 }

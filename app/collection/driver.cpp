@@ -8,6 +8,7 @@
 #include "app/collection/startup.h"
 #include "app/messages/link_failure.h"
 #include "app/messages/option_texts.h"
+#include "app/messages/quality_texts.h"
 #include "app/messages/refusal_texts.h"
 #include "app/messages/workflow_texts.h"
 #include "app/platform/worker_threads.h"
@@ -44,6 +45,9 @@ CollectionOptions OptionsOfPress(const WorkflowPtr& workflow) {
         break;
       case OptionProblemKind::EndBeforeStart:
         notice = ReversedDaysNotice();
+        break;
+      case OptionProblemKind::NotAQuality:
+        notice = VideoQualityRefusedNotice(problem.value);
         break;
     }
     ShowNotice(workflow, notice, false);

@@ -19,7 +19,7 @@
 void OnCollectClicked(const WorkflowPtr& workflow);
 
 // Body of the CollectWorker: reads the user's cookie (a notice when it cannot be sent) and
-// options (a notice for each value that is none), and collects every link of LinkEdit's
+// options, the video quality among them (a notice for each value that is none), and collects every link of LinkEdit's
 // text (see work_links.h), one author after another. A text without any link gets the
 // message box, and the button back. The button comes back after the last link, with the
 // summary.

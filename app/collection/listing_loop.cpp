@@ -154,7 +154,8 @@ void Collection::ListNewWork(const Work& work, ListingPoint& at) {
   const int row = AppendWorkRow(key, work);
   at.createTime = work.createTime;
   // The record comes before the download: a work is never on disk without one.
-  state.Database().AddWorkRecord(lookedUpWork_.authorNickname, number, work.id, work.playUrl);
+  state.Database().AddWorkRecord(lookedUpWork_.authorNickname, number, work.id,
+                                 ChosenVideo(work).shownAddress);
   workflow_->desktop->ScrollToRow(row);
   FetchRowWork(row, key, work);
   PauseMilliseconds(workflow_->timings.pauseAfterNewWorkMilliseconds);

@@ -20,7 +20,7 @@ SettingsValues ReadSettings(const CollectorState& state) {
   SettingsValues values;
   values.firstDay = DayOrOpen(value(kFirstDayKey));
   values.lastDay = DayOrOpen(value(kLastDayKey));
-  values.quality = value(kQualityKey);
+  values.quality = value(kVideoQualityKey);
   values.saveCover = options.saveCover;
   values.saveMusic = options.saveMusic;
   values.worksTable = options.worksTable;
@@ -35,7 +35,7 @@ bool WriteSettings(const CollectorState& state, const SettingsValues& values) {
   const auto flag = [](bool on) { return Text(on ? "1" : "0"); };
   bool written = write(kFirstDayKey, DayOrOpen(values.firstDay));
   written &= write(kLastDayKey, DayOrOpen(values.lastDay));
-  if (!values.quality.empty()) written &= write(kQualityKey, values.quality);
+  if (!values.quality.empty()) written &= write(kVideoQualityKey, values.quality);
   written &= write(kSaveCoverKey, flag(values.saveCover));
   written &= write(kSaveMusicKey, flag(values.saveMusic));
   written &= write(kWorksTableKey, flag(values.worksTable));

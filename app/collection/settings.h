@@ -9,14 +9,11 @@
 struct SettingsValues {
   Text firstDay;  // "YYYY-MM-DD"; empty: open
   Text lastDay;
-  Text quality;   // the value of "画质" as it stands (one of kQualityChoices, or another text)
+  Text quality;   // the value of "画质" as it stands (one of kVideoQualityValues, or another text)
   bool saveCover = false;
   bool saveMusic = false;
   bool worksTable = true;
 };
-
-// The values "画质" is offered with, best first (UTF-8).
-inline constexpr const char* kQualityChoices[] = {"最佳", "最高", "1080", "720", "H264"};
 
 // The values of the database file as it is now. A date that is no YYYY-MM-DD day, and a
 // switch that is neither 1 nor 0, come as what a collection would use: open, the default.

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/desktop/qt_text.h"
+#include "app/store/video_quality.h"
 
 namespace {
 
@@ -55,7 +56,9 @@ SettingsDialog::SettingsDialog(const SettingsValues& values, Saver save, QWidget
   lastDayCheck_ = Named(new QCheckBox(QString::fromUtf8("截止日期"), this), "LastDayCheck");
   lastDayEdit_ = Named(new QDateEdit(this), "LastDayEdit");
   qualityBox_ = Named(new QComboBox(this), "QualityBox");
-  for (const char* choice : kQualityChoices) qualityBox_->addItem(QString::fromUtf8(choice));
+  for (const VideoQualityValue& choice : kVideoQualityValues) {
+    qualityBox_->addItem(ToQt(Text(choice.text)));
+  }
   // A value of the file that is none of the choices stays shown, and is kept when saved.
   const QString quality = ToQt(values.quality);
   if (!quality.isEmpty() && qualityBox_->findText(quality) < 0) qualityBox_->addItem(quality);

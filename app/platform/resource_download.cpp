@@ -1,14 +1,18 @@
 #include "app/platform/resource_download.h"
 
 #include <curl/curl.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <semaphore>
@@ -29,22 +33,136 @@ std::counting_semaphore<kConcurrentDownloads> transferSlots(kConcurrentDownloads
 static_assert(kIdleDownloadHandles == kConcurrentDownloads,
               "every transfer slot keeps its handle, and its connections, between downloads");
 
-struct Sink {
+// The temporary file of one download and what it holds: the first bytes of the body, or
+// (for a video) the bytes an earlier transfer received, which the next one continues.
+struct HeldFile {
   int fd = -1;
+  std::string temp;             // its name now
+  std::int64_t size = 0;        // the bytes it holds
+  std::int64_t total = -1;      // the whole body's length as announced; -1 unknown
+  bool resumable = false;       // a video: its bytes are kept across transfers
+  std::string folder;           // where it lies
+  std::string key;              // ResumeKey of the target's name
+};
+
+// A byte range answer's Content-Range "bytes <first>-<last>/<total>" (or "bytes */<total>"
+// of a 416, first and last then -1).
+struct ContentRange {
+  bool valid = false;
+  std::int64_t first = -1;
+  std::int64_t last = -1;
+  std::int64_t total = -1;
+};
+
+// Decimal digits of text from at up to the end or stop; -1 when there are none or too many.
+std::int64_t DigitsAt(std::string_view text, size_t& at, char stop) {
+  std::int64_t value = 0;
+  size_t digits = 0;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 18) {
+    value = value * 10 + (text[at++] - '0');
+    ++digits;
+  }
+  if (digits == 0 || (at < text.size() ? text[at] != stop : stop != '\0')) return -1;
+  return value;
+}
+
+ContentRange ParseContentRange(std::string_view value) {
+  ContentRange range;
+  constexpr std::string_view unit = "bytes ";
+  if (value.substr(0, unit.size()) != unit) return range;
+  size_t at = unit.size();
+  if (at < value.size() && value[at] == '*') {
+    ++at;
+  } else {
+    range.first = DigitsAt(value, at, '-');
+    if (range.first < 0) return range;
+    ++at;
+    range.last = DigitsAt(value, at, '/');
+    if (range.last < range.first) return range;
+  }
+  if (at >= value.size() || value[at] != '/') return range;
+  ++at;
+  range.total = DigitsAt(value, at, '\0');
+  range.valid = range.total >= 0 && (range.first < 0 || range.last < range.total);
+  return range;
+}
+
+ContentRange ContentRangeOf(CURL* curl) {
+  curl_header* header = nullptr;
+  if (curl_easy_header(curl, "Content-Range", 0, CURLH_HEADER, -1, &header) != CURLHE_OK) {
+    return {};
+  }
+  return ParseContentRange(header->value);
+}
+
+struct Sink {
+  HeldFile* held = nullptr;
+  CURL* curl = nullptr;
+  std::int64_t asked = 0;  // the first byte asked for (Range: bytes=<asked>-); 0: the whole body
+  bool answered = false;   // the answer's status has been looked at
+  bool discarding = false; // the answer is no body of the resource (an error page)
+  bool rejected = false;   // the answer does not continue the held bytes, or runs past its total
   bool failed = false;
   int error = 0;     // errno of the failed write
   std::string head;  // the body's first bytes, which tell a picture's type
 };
 
+void NoteTotal(HeldFile& held, std::int64_t total);
+
+// The first bytes of an answer: whether its body is the resource, continues what the file
+// holds, or starts it afresh. False when it is to be refused.
+bool TakeAnswer(Sink& sink) {
+  HeldFile& held = *sink.held;
+  long status = 0;
+  curl_easy_getinfo(sink.curl, CURLINFO_RESPONSE_CODE, &status);
+  if (status < 200 || status >= 300) {
+    sink.discarding = true;
+    return true;
+  }
+  curl_off_t length = -1;
+  curl_easy_getinfo(sink.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  if (status == 206) {
+    // Only the range asked for, of the body whose length the held bytes came with, fits.
+    const ContentRange range = ContentRangeOf(sink.curl);
+    const bool fits = range.valid && sink.asked > 0 && range.first == held.size &&
+                      range.total == held.total && range.last == range.total - 1 &&
+                      (length < 0 || length == range.total - range.first);
+    return fits;
+  }
+  // A whole body: the file starts afresh.
+  if (held.size > 0 && (::ftruncate(held.fd, 0) != 0 || ::lseek(held.fd, 0, SEEK_SET) != 0)) {
+    sink.failed = true;
+    sink.error = errno;
+    return false;
+  }
+  held.size = 0;
+  NoteTotal(held, length >= 0 ? length : -1);
+  return true;
+}
+
 size_t WriteToFile(char* data, size_t size, size_t count, void* userdata) {
   Sink& sink = *static_cast<Sink*>(userdata);
+  HeldFile& held = *sink.held;
   size_t total = size * count;
+  if (!sink.answered) {
+    sink.answered = true;
+    if (!TakeAnswer(sink)) {
+      if (!sink.failed) sink.rejected = true;
+      return 0;  // makes curl stop the transfer
+    }
+  }
+  if (sink.discarding) return total;
+  // Never more than the announced whole: a body that runs past it is no copy of it.
+  if (held.total >= 0 && held.size + static_cast<std::int64_t>(total) > held.total) {
+    sink.rejected = true;
+    return 0;
+  }
   if (sink.head.size() < kPictureSignatureBytes) {
     sink.head.append(data, std::min(total, kPictureSignatureBytes - sink.head.size()));
   }
   size_t done = 0;
   while (done < total) {
-    ssize_t n = ::write(sink.fd, data + done, total - done);
+    ssize_t n = ::write(held.fd, data + done, total - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       sink.failed = true;
@@ -52,19 +170,26 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* userdata) {
       return 0;  // makes curl stop the transfer
     }
     done += static_cast<size_t>(n);
+    held.size += n;
   }
   return total;
 }
 
-// Passes curl's progress on to a TransferProgress, throttled.
+// Passes curl's progress on to a TransferProgress, throttled. A transfer that continues
+// held bytes tells the bytes of the whole body, so a bar starts where they end.
 struct ProgressRelay {
   const TransferProgress* listener = nullptr;
+  const HeldFile* held = nullptr;
   std::chrono::steady_clock::time_point last{};
   curl_off_t lastTotal = 0;
 };
 
 int RelayProgress(void* userdata, curl_off_t total, curl_off_t now, curl_off_t, curl_off_t) {
   ProgressRelay& relay = *static_cast<ProgressRelay*>(userdata);
+  if (relay.held->resumable && relay.held->total > 0) {
+    now = relay.held->size;
+    total = relay.held->total;
+  }
   const auto clock = std::chrono::steady_clock::now();
   // A length just announced is told at once, so a bar can leave its unknown state.
   const bool newLength = total != relay.lastTotal;
@@ -128,10 +253,15 @@ MirrorAttempt AttemptOf(CURLcode code, const Sink& sink, long status, curl_off_t
   }
 }
 
-// Runs one transfer of url into fd; head gets the body's first bytes.
-MirrorAttempt Transfer(const std::string& url, curl_slist* headers, int fd,
+// Runs one transfer of url into the held file: from its first byte, or, when it holds part
+// of a body whose length is known, from where that ends (Range: bytes=<size>-). The answer
+// decides: a 206 that continues the held bytes appends, a whole body starts the file
+// afresh, anything else leaves it as it was. head gets the body's first bytes. rejected
+// tells an answer that did not fit (see TakeAnswer) or ran past its announced length.
+MirrorAttempt Transfer(const std::string& url, curl_slist* headers, HeldFile& held,
                        const DownloadSettings& settings, const TransferProgress& progress,
-                       std::string& head) {
+                       std::string& head, bool& rejected) {
+  rejected = false;
   if (url.empty()) return {DownloadFailure::Unreachable};
   // A handle from the process-wide pool: libcurl is set up once for every transfer, and
   // a series of videos from one host reuses its connections.
@@ -139,9 +269,14 @@ MirrorAttempt Transfer(const std::string& url, curl_slist* headers, int fd,
   if (!handle) return {DownloadFailure::Unreachable};
   CURL* curl = handle.get();
   Sink sink;
-  sink.fd = fd;
+  sink.held = &held;
+  sink.curl = curl;
+  // Also when the held bytes are all of it: a 416 then says so.
+  const bool resuming = held.resumable && held.size > 0 && held.total >= held.size;
+  sink.asked = resuming ? held.size : 0;
+  const std::string range = std::to_string(sink.asked) + "-";
   curl_blob ca{};
-  ProgressRelay relay{&progress};
+  ProgressRelay relay{&progress, &held};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
@@ -156,6 +291,7 @@ MirrorAttempt Transfer(const std::string& url, curl_slist* headers, int fd,
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, settings.stallTimeoutSeconds);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteToFile);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  if (resuming) curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
   if (headers != nullptr) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   if (progress) {
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, RelayProgress);
@@ -179,7 +315,34 @@ MirrorAttempt Transfer(const std::string& url, curl_slist* headers, int fd,
   // Set also on a reused connection, whose connect time stays 0.
   curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &connectedAt);
   head = std::move(sink.head);
-  return AttemptOf(code, sink, status, announced, received, connectedAt > 0);
+  if (resuming && status == 416 && code == CURLE_OK) {
+    // Nothing left to send: whole when the server's length is that of the held bytes.
+    const ContentRange range = ContentRangeOf(curl);
+    if (range.valid && range.first < 0 && range.total == held.size && range.total == held.total) {
+      return {DownloadFailure::None, status};
+    }
+    rejected = true;
+    return {DownloadFailure::HttpStatus, status};
+  }
+  // Curl cut off, and still nothing past the announced length in the file.
+  if (sink.rejected) {
+    rejected = true;
+    return {DownloadFailure::CutShort, status};
+  }
+  MirrorAttempt attempt = AttemptOf(code, sink, status, announced, received, connectedAt > 0);
+  // A body continued from held bytes is whole only with all of them.
+  if (attempt.failure == DownloadFailure::None && held.total >= 0 && held.size != held.total) {
+    attempt.failure = DownloadFailure::CutShort;
+  }
+  return attempt;
+}
+
+// Forgets what the held file holds: the next transfer starts it afresh.
+bool DropHeldBytes(HeldFile& held) {
+  if (::ftruncate(held.fd, 0) != 0 || ::lseek(held.fd, 0, SEEK_SET) != 0) return false;
+  held.size = 0;
+  NoteTotal(held, -1);
+  return true;
 }
 
 // What a download asks for: a video takes any whole body; a picture only one whose bytes
@@ -189,18 +352,33 @@ struct Wanted {
   PictureType type = PictureType::Unknown;  // of the picture that arrived
 };
 
-// Asks each address in turn until one gives the whole body into fd, starting the file
-// afresh for each.
-void TryMirrors(const std::vector<Text>& mirrors, curl_slist* headers, int fd,
+// Asks each address in turn until one gives the whole body into the held file. A picture
+// starts the file afresh for each; a video keeps what arrived and asks the next address for
+// the rest. An address whose answer did not fit the held bytes (another start, another
+// length, a 416 that does not end them, more bytes than announced) is asked once more for
+// the whole body, the held bytes dropped: they may be what is wrong.
+void TryMirrors(const std::vector<Text>& mirrors, curl_slist* headers, HeldFile& held,
                 const DownloadSettings& settings, const TransferProgress& progress,
                 Wanted& wanted, DownloadOutcome& outcome) {
   for (size_t i = 0; i < mirrors.size(); ++i) {
-    if (i > 0 && (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)) {
+    if (!held.resumable && held.size > 0 && !DropHeldBytes(held)) {
       outcome.attempts[i] = {WriteFailureOf(errno)};
       return;
     }
     std::string head;
-    outcome.attempts[i] = Transfer(mirrors[i], headers, fd, settings, progress, head);
+    bool rejected = false;
+    outcome.attempts[i] = Transfer(mirrors[i], headers, held, settings, progress, head, rejected);
+    if (rejected) {
+      if (!DropHeldBytes(held)) {
+        outcome.attempts[i] = {WriteFailureOf(errno)};
+        return;
+      }
+      outcome.attempts[i] = Transfer(mirrors[i], headers, held, settings, progress, head, rejected);
+      if (rejected && !DropHeldBytes(held)) {
+        outcome.attempts[i] = {WriteFailureOf(errno)};
+        return;
+      }
+    }
     if (wanted.picture && outcome.attempts[i].failure == DownloadFailure::None) {
       wanted.type = PictureTypeOf(head);
       if (wanted.type == PictureType::Unknown) outcome.attempts[i].failure = DownloadFailure::NotAPicture;
@@ -226,13 +404,125 @@ bool UnsafeFileName(const std::string& native, size_t room = 0) {
 }
 
 // Temporary files are named after the downloading process, so that leftovers of a process
-// that ended mid-transfer can be told from transfers still running.
+// that ended mid-transfer can be told from transfers still running. A video's carries, once
+// its length is known, the key of its target's name and that length:
+// ".trawlix-download-<pid>-<key>-<length>". What a failed video download received is kept
+// beside its target as ".trawlix-partial-<key>-<length>" for the next download of it.
 constexpr std::string_view kTempPrefix = ".trawlix-download-";
+constexpr std::string_view kPartialPrefix = ".trawlix-partial-";
+constexpr size_t kKeyDigits = 16;
 
 std::string FolderOf(const std::string& native) {
   size_t slash = native.rfind('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : native.substr(0, slash);
+}
+
+// The key of a target's file name (not its folder): 16 hex digits of its FNV-1a hash, so a
+// name of any length gives a short one.
+std::string ResumeKey(const std::string& native) {
+  const size_t slash = native.rfind('/');
+  const std::string_view name =
+      slash == std::string::npos ? std::string_view(native) : std::string_view(native).substr(slash + 1);
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string key(kKeyDigits, '0');
+  for (size_t i = 0; i < kKeyDigits; ++i) key[kKeyDigits - 1 - i] = kHex[(hash >> (4 * i)) & 0xF];
+  return key;
+}
+
+// "<key>-<length>" when name is prefix followed by that (and nothing else); false otherwise.
+bool KeyAndLength(std::string_view name, std::string_view prefix, std::string& key,
+                  std::int64_t& length) {
+  if (name.substr(0, prefix.size()) != prefix) return false;
+  name.remove_prefix(prefix.size());
+  if (name.size() < kKeyDigits + 2 || name[kKeyDigits] != '-') return false;
+  for (size_t i = 0; i < kKeyDigits; ++i) {
+    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+  }
+  size_t at = kKeyDigits + 1;
+  length = DigitsAt(name, at, '\0');
+  if (length <= 0) return false;
+  key = std::string(name.substr(0, kKeyDigits));
+  return true;
+}
+
+std::string PartialName(const std::string& folder, const std::string& key, std::int64_t length) {
+  return folder + "/" + std::string(kPartialPrefix) + key + "-" + std::to_string(length);
+}
+
+// The held file's name while this process writes it: with the body's length once known
+// ("u" while not), so that what a process ended mid-transfer received can be continued.
+std::string InFlightName(const HeldFile& held, std::int64_t length) {
+  return held.folder + "/" + std::string(kTempPrefix) + std::to_string(::getpid()) + "-" +
+         held.key + "-" + (length > 0 ? std::to_string(length) : std::string("u"));
+}
+
+// Takes over the partial of held's target, if one is kept: renamed to this process's name,
+// opened, its bytes and length held. Partials of the target of other lengths go. False when
+// there is none (or it could not be taken).
+bool TakePartial(HeldFile& held) {
+  DIR* dir = ::opendir(held.folder.c_str());
+  if (!dir) return false;
+  std::vector<std::pair<std::string, std::int64_t>> found;
+  while (dirent* entry = ::readdir(dir)) {
+    std::string key;
+    std::int64_t length = 0;
+    if (KeyAndLength(entry->d_name, kPartialPrefix, key, length) && key == held.key) {
+      found.emplace_back(entry->d_name, length);
+    }
+  }
+  ::closedir(dir);
+  bool taken = false;
+  for (const auto& [name, length] : found) {
+    const std::string from = held.folder + "/" + name;
+    if (taken) {
+      ::unlink(from.c_str());
+      continue;
+    }
+    const std::string to = InFlightName(held, length);
+    if (::rename(from.c_str(), to.c_str()) != 0) continue;  // another process took it
+    const int fd = ::open(to.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+      ::unlink(to.c_str());
+      continue;
+    }
+    const off_t end = ::lseek(fd, 0, SEEK_END);
+    if (end <= 0 || end > length) {
+      // Nothing of it, or more than the whole: no part of this body.
+      ::close(fd);
+      ::unlink(to.c_str());
+      continue;
+    }
+    held.fd = fd;
+    held.temp = to;
+    held.size = end;
+    held.total = length;
+    taken = true;
+  }
+  return taken;
+}
+
+// Keeps what a failed video download received, when it is part of a body of known length,
+// for the next download of the target; removes the held file otherwise.
+void KeepOrRemove(const HeldFile& held) {
+  if (held.resumable && held.size > 0 && held.total >= held.size &&
+      ::rename(held.temp.c_str(), PartialName(held.folder, held.key, held.total).c_str()) == 0) {
+    return;
+  }
+  ::unlink(held.temp.c_str());
+}
+
+void NoteTotal(HeldFile& held, std::int64_t total) {
+  const bool changed = total != held.total;
+  held.total = total;
+  if (!held.resumable || !changed) return;
+  const std::string name = InFlightName(held, total);
+  if (::rename(held.temp.c_str(), name.c_str()) == 0) held.temp = name;
 }
 
 // The download of a video into path, or of a picture into path + "." + its extension:
@@ -250,8 +540,8 @@ DownloadOutcome Download(const std::vector<Text>& mirrors, const std::vector<Tex
   }
   // A folder (or anything else that is no file) holding a video's name would refuse the
   // finished body: nothing is asked for it.
-  struct stat held {};
-  if (!picture && ::stat(native.c_str(), &held) == 0 && !S_ISREG(held.st_mode)) {
+  struct stat there {};
+  if (!picture && ::stat(native.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) {
     outcome.file = DownloadFailure::WriteFailed;
     return outcome;
   }
@@ -262,19 +552,31 @@ DownloadOutcome Download(const std::vector<Text>& mirrors, const std::vector<Tex
       return outcome;
     }
   }
-  std::string temp = FolderOf(native) + "/" + std::string(kTempPrefix) +
-                     std::to_string(::getpid()) + "-XXXXXX";
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
+  HeldFile held;
+  held.resumable = !picture;
+  held.folder = FolderOf(native);
+  held.key = ResumeKey(native);
+  if (!held.resumable || !TakePartial(held)) {
+    held.temp = held.folder + "/" + std::string(kTempPrefix) + std::to_string(::getpid()) + "-XXXXXX";
+    held.fd = ::mkostemp(held.temp.data(), O_CLOEXEC);
+  }
+  const std::string& temp = held.temp;
+  if (held.fd < 0) {
     outcome.file = WriteFailureOf(errno);
   } else {
-    ::fchmod(fd, 0644);
+    ::fchmod(held.fd, 0644);
     const Slist headers = HeaderList(headerLines);
     Wanted wanted{picture};
     transferSlots.acquire();
-    TryMirrors(mirrors, headers.get(), fd, settings, progress, wanted, outcome);
+    TryMirrors(mirrors, headers.get(), held, settings, progress, wanted, outcome);
     transferSlots.release();
-    const int closeError = ::close(fd) == 0 ? 0 : errno;
+    // A disk that refused bytes gets the room of those it took back.
+    for (const MirrorAttempt& attempt : outcome.attempts) {
+      if (attempt.failure == DownloadFailure::DiskFull || attempt.failure == DownloadFailure::WriteFailed) {
+        held.resumable = false;
+      }
+    }
+    const int closeError = ::close(held.fd) == 0 ? 0 : errno;
     bool ok = outcome.ok && closeError == 0;
     // The extension comes from a fixed table, never from the answer.
     const std::string extension =
@@ -285,7 +587,7 @@ DownloadOutcome Download(const std::vector<Text>& mirrors, const std::vector<Tex
     if (ok) {
       saved = path + extension;
     } else {
-      ::unlink(temp.c_str());
+      KeepOrRemove(held);
       // What a failed video download leaves: an empty file, never a part of a video. A
       // picture's name is not known without its bytes: nothing is left for it.
       if (!picture) {
@@ -339,5 +641,46 @@ bool DownloadToFile(const Text& url, const Text& path, const DownloadSettings& s
 
 void RemoveDownloadLeftovers(const Text& folder) {
   if (folder.empty()) return;
-  RemoveLeftoversOfEndedWriters(LocalToUtf8(folder), kTempPrefix);
+  const std::string native = LocalToUtf8(folder);
+  // What a process that ended mid-transfer received of a body of known length becomes the
+  // partial of its target; the rest goes.
+  if (DIR* dir = ::opendir(native.c_str())) {
+    while (dirent* entry = ::readdir(dir)) {
+      const std::string_view name(entry->d_name);
+      if (name.substr(0, kTempPrefix.size()) != kTempPrefix) continue;
+      const std::string_view rest = name.substr(kTempPrefix.size());
+      const size_t dash = rest.find('-');
+      if (dash == std::string_view::npos || dash == 0 || dash > 9) continue;
+      size_t at = 0;
+      const std::int64_t writer = DigitsAt(rest.substr(0, dash), at, '\0');
+      if (writer <= 0 || writer == ::getpid() || ::kill(static_cast<pid_t>(writer), 0) == 0 ||
+          errno != ESRCH) {
+        continue;
+      }
+      std::string key;
+      std::int64_t length = 0;
+      if (!KeyAndLength(rest.substr(dash + 1), "", key, length)) continue;
+      ::renameat(::dirfd(dir), entry->d_name, ::dirfd(dir),
+                 PartialName(".", key, length).substr(2).c_str());
+    }
+    ::closedir(dir);
+  }
+  RemoveLeftoversOfEndedWriters(native, kTempPrefix);
+}
+
+void RemovePartialDownloads(const Text& folder, const std::vector<Text>& kept) {
+  if (folder.empty()) return;
+  std::set<std::string> keys;
+  for (const Text& path : kept) keys.insert(ResumeKey(LocalToUtf8(path)));
+  DIR* dir = ::opendir(LocalToUtf8(folder).c_str());
+  if (!dir) return;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (name.substr(0, kPartialPrefix.size()) != kPartialPrefix) continue;
+    std::string key;
+    std::int64_t length = 0;
+    if (KeyAndLength(name, kPartialPrefix, key, length) && keys.count(key)) continue;
+    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
 }

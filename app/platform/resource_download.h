@@ -68,7 +68,14 @@ struct DownloadOutcome {
 };
 
 // Downloads a video that several addresses (mirrors) offer into the file at path: each
-// address in order, the first first, until one yields the whole video. Each attempt sends
+// address in order, the first first, until one yields the whole video. What a transfer
+// received is kept: the next address (and, after a failure, the next download of path, in
+// this process or a later one) asks for the rest only (Range: bytes=<held>-) and appends
+// an answer 206 whose Content-Range starts at the held bytes and ends the length the held
+// bytes came with; a 200 starts the file afresh; a 416 whose length is that of the held
+// bytes completes it; any other answer to a range (another start or length, more bytes
+// than announced) drops the held bytes and is asked once more for the whole body. The
+// file gets path's name only when it holds the announced length. Each attempt sends
 // headerLines ("Name: value"; a line holding CR, LF or NUL is left out). The promises of the
 // single-address form hold for the series as a whole: the file appears only whole, a failure
 // of every address leaves an empty file, nothing half-written is left under the video's
@@ -105,8 +112,14 @@ FileDownload DownloadPicture(const std::vector<Text>& mirrors,
 Text FindSavedPicture(const Text& stem);
 
 // Removes from folder the temporary files of downloads whose process ended mid-transfer
-// (closing the window ends the process at once); those of running processes stay.
+// (closing the window ends the process at once); those of running processes stay. What
+// such a file received of a video whose length was known is kept as that video's partial
+// instead, so the next download of it continues there.
 void RemoveDownloadLeftovers(const Text& folder);
+
+// Removes from folder the partials of videos (see DownloadToFile) other than those of the
+// files at the paths kept: what is no longer owed.
+void RemovePartialDownloads(const Text& folder, const std::vector<Text>& kept);
 
 // How many transfers run at once in this process; more wait for a turn.
 inline constexpr int kConcurrentDownloads = 16;

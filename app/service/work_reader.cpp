@@ -71,6 +71,34 @@ WorkFigures ReadFigures(const JsonDocument& json, const Text& item) {
   return figures;
 }
 
+// A flag the answer gives as 1 or true.
+bool FlagAt(const JsonDocument& json, const Text& path) {
+  const Text text = json.GetText(path);
+  return text == "1" || text == "true";
+}
+
+Text LowerAscii(Text text) {
+  for (char& c : text) c = FoldAscii(c);
+  return text;
+}
+
+// A pixel count a screen could have; 0 when not given or not believable.
+int PixelsAt(const JsonDocument& json, const Text& path) {
+  const std::int64_t pixels = ReadWholeNumber(json, path);
+  return pixels > 0 && pixels <= 65535 ? static_cast<int>(pixels) : 0;
+}
+
+VideoCodec CodecOf(const JsonDocument& json, const Text& rung) {
+  // The service names its own codec only in the rung's names: "..._bytevc2_...".
+  const Text names = LowerAscii(json.GetText(rung + "['gear_name']") + " " +
+                                json.GetText(rung + "['play_addr']['url_key']"));
+  if (names.find("bytevc2") != Text::npos) return VideoCodec::ByteVc2;
+  if (FlagAt(json, rung + "['is_h265']") || FlagAt(json, rung + "['is_bytevc1']")) {
+    return VideoCodec::H265;
+  }
+  return VideoCodec::H264;
+}
+
 }  // namespace
 
 std::vector<Text> ReadAddressList(const JsonDocument& json, const Text& path) {
@@ -95,6 +123,7 @@ Work ReadWork(const JsonDocument& json, const Text& item) {
   const Text addresses = item + ".video['play_addr']['url_list']";
   work.playUrl = json.GetText(addresses + "[0]");
   work.videoMirrors = ReadAddressList(json, addresses);
+  work.ladder = ReadVideoLadder(json, item);
   work.post = ReadImagePost(json, item);
   const Text top = json.GetText(item + "['is_top']");
   work.pinned = top == "1" || top == "true";
@@ -169,4 +198,26 @@ std::vector<Text> ReadHashtags(const JsonDocument& json, const Text& item) {
     add(json.GetText(entry + "['cha_name']"));
   }
   return hashtags;
+}
+
+std::vector<VideoRung> ReadVideoLadder(const JsonDocument& json, const Text& item) {
+  std::vector<VideoRung> ladder;
+  const Text rungs = item + ".video['bit_rate']";
+  const int count = std::min(json.GetCount(rungs), kMostVideoRungs);  // 0 for no array
+  for (int k = 0; k < count; ++k) {
+    const Text entry = Element(rungs, k);
+    const Text address = entry + "['play_addr']";
+    VideoRung rung;
+    rung.gearName = json.GetText(entry + "['gear_name']");
+    rung.bitRate = std::max<std::int64_t>(0, ReadWholeNumber(json, entry + "['bit_rate']"));
+    rung.width = PixelsAt(json, address + ".width");
+    rung.height = PixelsAt(json, address + ".height");
+    rung.dataSize = ReadWholeNumber(json, address + "['data_size']");
+    rung.codec = CodecOf(json, entry);
+    rung.dash = LowerAscii(json.GetText(entry + ".format")) == "dash";
+    rung.firstAddress = json.GetText(address + "['url_list'][0]");
+    rung.mirrors = ReadAddressList(json, address + "['url_list']");
+    ladder.push_back(std::move(rung));
+  }
+  return ladder;
 }

@@ -13,9 +13,10 @@
 class JsonDocument;
 
 // The work at the path item (e.g. "['aweme_list'][3]"): its id, title, create time, author,
-// the first video address as given and the addresses that may be asked, its image post,
-// whether it is pinned, its covers, music, figures, duration, size and hashtags. Missing
-// members give empty texts and -1 figures.
+// The work at the path item (e.g. "['aweme_list'][3]"): its id, title, create time, author,
+// the first video address as given and the addresses that may be asked, its quality ladder,
+// its image post, whether it is pinned, its covers, music, figures, duration, size and
+// hashtags. Missing members give empty texts and -1 figures.
 Work ReadWork(const JsonDocument& json, const Text& item);
 
 // The image post of the item at the path item: an `images` array with at least one entry.
@@ -23,6 +24,11 @@ Work ReadWork(const JsonDocument& json, const Text& item);
 // An entry without a usable `url_list` (none, not an array, only addresses that are not
 // kept) is a picture that cannot be saved.
 ImagePost ReadImagePost(const JsonDocument& json, const Text& item);
+
+// The quality ladder of the item at the path item: its video.bit_rate[] entries in order,
+// at most kMostVideoRungs. Members that are missing or not believable read as unknown
+// (0, or -1 for data_size); a rung without usable addresses is kept with none.
+std::vector<VideoRung> ReadVideoLadder(const JsonDocument& json, const Text& item);
 
 // The addresses of the array at path, in order, at most kMostMirrorsPerPart, without those
 // that are not kept (see above).

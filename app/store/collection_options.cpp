@@ -94,5 +94,9 @@ OptionsReading ReadCollectionOptions(const CollectionDatabase& database) {
       problem(OptionProblemKind::NotOneOrZero, s.key, text);
     }
   }
+
+  const VideoQualitySetting quality = CheckVideoQuality(value(kVideoQualityKey));
+  options.quality = quality.quality;
+  if (quality.refused) problem(OptionProblemKind::NotAQuality, kVideoQualityKey, quality.value);
   return reading;
 }

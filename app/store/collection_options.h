@@ -4,6 +4,7 @@
 // the start of each press of "采集", so an edited file counts without a restart:
 //
 //   起始日期, 截止日期  YYYY-MM-DD, days in Beijing time (UTC+8); empty: open
+//   画质                which rung of each video's ladder is saved (video_quality.h)
 //   保存封面            1 or 0 (default 0): save each work's cover
 //   保存音乐            1 or 0 (default 0): save each work's music
 //   作品信息表          1 or 0 (default 1): write the works tables of each author folder
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/store/video_quality.h"
 #include "common/text_types.h"
 
 class CollectionDatabase;
@@ -22,7 +24,6 @@ class CollectionDatabase;
 // Key names in GBK.
 inline constexpr std::string_view kFirstDayKey = "\xC6\xF0\xCA\xBC\xC8\xD5\xC6\xDA";  // 起始日期
 inline constexpr std::string_view kLastDayKey = "\xBD\xD8\xD6\xB9\xC8\xD5\xC6\xDA";   // 截止日期
-inline constexpr std::string_view kQualityKey = "\xBB\xAD\xD6\xCA";                   // 画质
 inline constexpr std::string_view kSaveCoverKey = "\xB1\xA3\xB4\xE6\xB7\xE2\xC3\xE6";  // 保存封面
 inline constexpr std::string_view kSaveMusicKey = "\xB1\xA3\xB4\xE6\xD2\xF4\xC0\xD6";  // 保存音乐
 inline constexpr std::string_view kWorksTableKey =
@@ -39,6 +40,7 @@ struct CollectionOptions {
   bool saveCover = false;
   bool saveMusic = false;
   bool worksTable = true;
+  VideoQuality quality = VideoQuality::Best;
 
   bool HasDateRange() const { return from.has_value() || to.has_value(); }
   // The work made at createTime (seconds since 1970) lies in the range.
@@ -48,7 +50,8 @@ struct CollectionOptions {
 enum class OptionProblemKind {
   NotADate,       // 起始日期 or 截止日期 is no YYYY-MM-DD day
   NotOneOrZero,   // a switch is neither 1 nor 0
-  EndBeforeStart  // 截止日期 is before 起始日期: the range is left open on both sides
+  EndBeforeStart,  // 截止日期 is before 起始日期: the range is left open on both sides
+  NotAQuality      // 画质 is none of kVideoQualityValues: "最佳" is used
 };
 
 struct OptionProblem {

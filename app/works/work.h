@@ -47,6 +47,30 @@ struct WorkFigures {
   std::int64_t shares = -1;    // share_count
 };
 
+// How a rung of the quality ladder is encoded, as far as players care.
+enum class VideoCodec {
+  H264,     // plays everywhere
+  H265,     // is_h265 or is_bytevc1: many phones and editors cannot open it
+  ByteVc2,  // the service's own codec: no player plays it
+};
+
+// One rung of the video's quality ladder: an entry of video.bit_rate[].
+struct VideoRung {
+  Text gearName;            // gear_name, e.g. "normal_1080_0"
+  std::int64_t bitRate = 0;  // bit_rate, bits per second; 0 when not given
+  int width = 0;            // play_addr.width and height; 0 when not given
+  int height = 0;
+  std::int64_t dataSize = -1;  // play_addr.data_size, bytes; -1 when not given
+  VideoCodec codec = VideoCodec::H264;
+  bool dash = false;  // format "dash": a stream without its sound
+  // play_addr.url_list[0] exactly as the answer gives it, usable or not.
+  Text firstAddress;
+  std::vector<Text> mirrors;  // the addresses of that url_list that may be asked
+};
+
+// Real answers carry up to 11 rungs; entries beyond this many are not read.
+inline constexpr int kMostVideoRungs = 16;
+
 struct Work {
   Text id;          // aweme_id
   Text title;       // desc
@@ -57,6 +81,9 @@ struct Work {
   // shows and the record keeps, usable or not.
   Text playUrl;
   std::vector<Text> videoMirrors;  // the addresses of that url_list that may be asked
+  // video.bit_rate[], in the answer's order; empty when the answer has no ladder. Which rung
+  // is saved is chosen by the collection (app/saving/video_choice.h).
+  std::vector<VideoRung> ladder;
   ImagePost post;
   bool pinned = false;  // is_top: the author pinned it, so it heads the first page whatever its age
   std::vector<CoverImage> covers;   // those with an address that may be asked

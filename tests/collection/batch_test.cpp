@@ -92,8 +92,8 @@ class BatchTest : public WorkflowFixture {
     return works;
   }
 
-  // The author's folder holds exactly these works under these numbers, each with its
-  // record and its video whole; numbers with no work expected have no record.
+  // The author's folder holds exactly these works under these numbers (besides its works
+  // tables), each with its record and its video whole; the next number has no record.
   void ExpectArchive(const std::string& nickname,
                      const std::vector<std::pair<int, FakeWork>>& numbered) {
     std::vector<std::string> expected;
@@ -107,7 +107,7 @@ class BatchTest : public WorkflowFixture {
     }
     EXPECT_EQ(Record(nickname, static_cast<int>(numbered.size()) + 1), "");
     for (const auto& entry : std::filesystem::directory_iterator(SaveFolder() / nickname)) {
-      names.push_back(entry.path().filename().string());
+      if (!IsWorksTable(entry.path())) names.push_back(entry.path().filename().string());
     }
     std::sort(expected.begin(), expected.end());
     std::sort(names.begin(), names.end());

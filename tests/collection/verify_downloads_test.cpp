@@ -85,7 +85,14 @@ TEST_F(VerifyDownloadsTest, RowsEndTrueOnlyForNonEmptyFiles) {
   EXPECT_EQ(ReadFileBytes(VideoPath("作者", 4)), "") << "a cut video is not kept";
   EXPECT_EQ(ReadFileBytes(SaveFolder() / "作者" / "6、a／..／..／逃出.mp4"),
             FakeVideoBytes(author.works[5].awemeId, 50000));
-  EXPECT_EQ(scratch.Files().size(), 6u + 1u) << "six videos and the database, nothing else";
+  // Six videos and the database; beside the one whose transfers were always cut, what they
+  // received, kept for the next collection to continue.
+  const std::vector<std::string> files = scratch.Files();
+  EXPECT_EQ(files.size(), 6u + 1u + 1u);
+  EXPECT_EQ(std::count_if(files.begin(), files.end(), [](const std::string& f) {
+              return f.find("/.trawlix-partial-") != std::string::npos;
+            }),
+            1);
 
   const std::vector<std::string> expected = {
       "当前作者数据已采集完毕，正在进行作品下载",

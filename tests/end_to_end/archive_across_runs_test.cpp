@@ -40,7 +40,8 @@ class ArchiveAcrossRunsTest : public WorkflowFixture {
   // Every work of listed has exactly one record, a whole one; no record was written over
   // since before; every record has exactly one file in the author folder, named
   // "<key>、<title>.mp4" and holding the whole video, except the works of missing, which
-  // have no non-empty file. Nothing else is in the folder.
+  // have no non-empty file (and may have what a broken transfer received kept beside it).
+  // Nothing else is in the folder.
   void ExpectArchive(const std::vector<std::string>& listed, const std::set<std::string>& missing = {}) {
     const std::map<std::string, std::string> records = Records();
     std::map<std::string, std::string> keyOf;  // work id -> key
@@ -59,6 +60,7 @@ class ArchiveAcrossRunsTest : public WorkflowFixture {
     for (const auto& entry : fs::directory_iterator(SaveFolder() / author.nickname)) {
       const std::string name = entry.path().filename().string();
       if (IsWorksTable(name)) continue;
+      if (!missing.empty() && name.rfind(".trawlix-partial-", 0) == 0) continue;
       const size_t separator = name.find("、");
       ASSERT_NE(separator, std::string::npos) << "a file that is no video: " << name;
       const std::string key = name.substr(0, separator);

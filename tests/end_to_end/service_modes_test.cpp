@@ -50,6 +50,7 @@ ModeEnding EndingOf(FakeServiceMode mode) {
     case FakeServiceMode::FirstMirrorForbidden:
     case FakeServiceMode::CdnWantsBrowser:
     case FakeServiceMode::AddressesExpire:
+    case FakeServiceMode::RangesIgnored:
       return {kWorks, whole};
     case FakeServiceMode::EmptyBody:
       return {0, LookupRefusedNotice(ServiceRefusal::EmptyBody, 200, false), true};

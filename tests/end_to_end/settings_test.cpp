@@ -132,7 +132,7 @@ TEST_F(SettingsTest, OptionsSetInTheDialogAreKeptOnDisk) {
       << "the dialog closes once saved";
   EXPECT_EQ(Key(kFirstDayKey), "2026-01-10");
   EXPECT_EQ(Key(kLastDayKey), "2026-01-12");
-  EXPECT_EQ(Key(kQualityKey), "1080");
+  EXPECT_EQ(Key(kVideoQualityKey), "1080");
   EXPECT_EQ(Key(kSaveCoverKey), "1");
   EXPECT_EQ(Key(kSaveMusicKey), "1");
   EXPECT_EQ(Key(kWorksTableKey), "1");

@@ -192,7 +192,8 @@ class CrashSafetyTest : public ::testing::Test {
       }
       const std::string name = path.filename().string();
       ASSERT_TRUE(IsAuthor(path.parent_path().filename().string())) << path;
-      if (name.rfind(".trawlix-download-", 0) == 0) {
+      // In flight, or kept by a failed or killed download for the next one to continue.
+      if (name.rfind(".trawlix-download-", 0) == 0 || name.rfind(".trawlix-partial-", 0) == 0) {
         ++inFlight;
         continue;
       }
@@ -307,6 +308,74 @@ class CrashSafetyTest : public ::testing::Test {
   int published = 0;
   int runs = 0;
 };
+
+// A kill in the middle of a large video's transfer: what arrived stays, and the next run asks
+// only for the rest.
+TEST_F(CrashSafetyTest, AKilledTransferIsContinuedByTheNextRun) {
+  FakeAuthor author;
+  author.secUid = "MS4wLjABAAAAresume";
+  author.nickname = "续传作者";
+  FakeWork w;
+  w.awemeId = "7400000000000099991";
+  w.desc = "大视频";
+  w.createTime = 1800000000;
+  w.videoSize = 3'000'000;
+  author.works = {w};
+  service.AddAuthor(author);
+  authors.push_back(author.nickname);
+  works[w.awemeId] = w;
+  byShownTitle[FakeTitleAsShown(w.desc)] = w.awemeId;
+  newest = w.awemeId;
+  service.SetVideoRate(2'000'000);
+
+  // Killed once the transfer's file holds a third of the video.
+  Child doomed = Start();
+  ASSERT_GT(doomed.pid, 0);
+  const fs::path folder = SaveFolder() / author.nickname;
+  std::uintmax_t held = 0;
+  const auto deadline = Clock::now() + std::chrono::seconds(30);
+  while (held < w.videoSize / 3 && Clock::now() < deadline) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+      if (entry.path().filename().string().rfind(".trawlix-download-", 0) == 0) {
+        held = std::max(held, fs::file_size(entry.path(), error));
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(doomed.pid, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(::waitpid(doomed.pid, &status, 0), doomed.pid);
+  ::close(doomed.out);
+  ASSERT_GE(held, w.videoSize / 3) << "the transfer never got that far";
+  int inFlight = 0;
+  ASSERT_NO_FATAL_FAILURE(CheckVideos(inFlight));
+  EXPECT_EQ(inFlight, 1);
+
+  service.SetVideoRate(0);
+  const size_t sentBefore = service.VideoBytesSent();
+  Child run = Start();
+  ASSERT_GT(run.pid, 0);
+  while (!Ended(run, status)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ::close(run.out);
+  ASSERT_NE(run.said.find("ROW 1 " + w.awemeId + " 1"), std::string::npos) << run.said;
+  ASSERT_NO_FATAL_FAILURE(CheckVideos(inFlight));
+  EXPECT_EQ(inFlight, 0) << "what the killed run received is left behind";
+  ASSERT_NO_FATAL_FAILURE(CheckDatabase());
+  int videos = 0;
+  ASSERT_NO_FATAL_FAILURE(CheckEveryRecordHasItsVideo(author.nickname, videos));
+  EXPECT_EQ(videos, 1);
+  // The next run asked for the rest from where the killed run's file ended, and the wire
+  // carried no more than that (and the piece of a throttled body the fake may still have
+  // pushed at the dead connection).
+  long long first = -1;
+  for (const FakeRequest& r : service.Requests()) {
+    const size_t at = r.head.find("Range: bytes=");
+    if (r.route == FakeRoute::Video && at != std::string::npos) first = std::stoll(r.head.substr(at + 13));
+  }
+  EXPECT_GE(first, static_cast<long long>(held)) << "no range, or not from the bytes held";
+  EXPECT_LE(service.VideoBytesSent() - sentBefore, w.videoSize - w.videoSize / 3 + 200'000);
+}
 
 TEST_F(CrashSafetyTest, FiftyKillsInARowLoseNothing) {
   constexpr int kKills = 50;

@@ -86,6 +86,13 @@ using Shape = std::function<void(FakeAuthor&, const FakeDouyinService&)>;
 // a live photo.
 FakeAuthor MatrixAuthor() { return MakeFakeAuthorWithImagePosts(41, "矩阵作者", 6, 3000, 2500); }
 
+// The first video's first transfer cut at half, and the request for the rest answered with
+// fault.
+std::vector<FakeFaultRule> RangeAfterCut(FakeFault fault) {
+  const std::string id = MatrixAuthor().works[0].awemeId;
+  return {Rule(FakeRoute::Video, FakeFault::CutMidBody, 1, id), Rule(FakeRoute::Video, fault, 1, id)};
+}
+
 Shape Nickname(std::string nickname) {
   return [nickname](FakeAuthor& a, const FakeDouyinService&) { a.nickname = nickname; };
 }
@@ -183,10 +190,20 @@ class FaultMatrix : public WorkflowFixture {
       if (IsWorksTable(file)) continue;  // written whole through a rename, as the database
       videos.push_back(file);
     }
-    // Every file is empty (the mark of a failed video download) or one whole part of a work.
+    // Every file is empty (the mark of a failed video download) or one whole part of a work;
+    // what a failed download kept for the next one (a partial) is the start of a video.
+    int partials = 0;
     for (const std::string& file : videos) {
       const std::string bytes = ReadFileBytes(scratch.Path() / file);
+      if (file.find("/.trawlix-partial-") != std::string::npos) {
+        ++partials;
+        EXPECT_TRUE(IsStartOfVideo(bytes)) << "a wrong partial: " << file;
+        continue;
+      }
       EXPECT_TRUE(bytes.empty() || IsWholePart(bytes)) << "a cut or wrong file: " << file;
+    }
+    if (failed == 0) {
+      EXPECT_EQ(partials, 0) << "partials of videos that came whole";
     }
     // A row marked downloaded has its own video in full, and every other part of its work.
     for (int r = 0; r < desktop->RowCount(); ++r) {
@@ -216,6 +233,19 @@ class FaultMatrix : public WorkflowFixture {
       for (size_t k = 0; k < w.pictures.size(); ++k) {
         if (bytes == FakePictureBytesOf(w, k)) return true;
         if (w.pictures[k].movingSize > 0 && bytes == FakeMovingPictureBytesOf(w, k)) return true;
+      }
+    }
+    return false;
+  }
+
+  // bytes are the first bytes of a video or moving part of the author, and not all of them.
+  bool IsStartOfVideo(const std::string& bytes) const {
+    if (bytes.empty()) return false;
+    for (const FakeWork& w : author.works) {
+      if (bytes.size() < w.videoSize && bytes == FakeVideoBytes(w.awemeId, bytes.size())) return true;
+      for (size_t k = 0; k < w.pictures.size(); ++k) {
+        const std::string moving = FakeMovingPictureBytesOf(w, k);
+        if (bytes.size() < moving.size() && moving.compare(0, bytes.size(), bytes) == 0) return true;
       }
     }
     return false;
@@ -312,6 +342,16 @@ INSTANTIATE_TEST_SUITE_P(
         FaultRow{"VideoErrorStatusAlways", {Rule(FakeRoute::Video, FakeFault::ErrorStatus)}, {}, 6, 6},
         FaultRow{"VideoEmptyBodyAlways", {Rule(FakeRoute::Video, FakeFault::EmptyBody)}, {}, 6, 6},
         FaultRow{"VideoCutMidBodyAlways", {Rule(FakeRoute::Video, FakeFault::CutMidBody)}, {}, 6, 6},
+        // A first transfer cut, then an answer to the range asked for that does not continue
+        // it: the held bytes are dropped and the video comes whole.
+        FaultRow{"VideoRangeWrongStart", RangeAfterCut(FakeFault::RangeWrongStart)},
+        FaultRow{"VideoRangeOtherLength", RangeAfterCut(FakeFault::RangeOtherLength)},
+        FaultRow{"VideoRangeNotSatisfiable", RangeAfterCut(FakeFault::RangeNotSatisfiable)},
+        FaultRow{"VideoRangeTooLong", RangeAfterCut(FakeFault::RangeTooLong)},
+        // Every range answered so: only whole answers give videos.
+        FaultRow{"VideoRangeTooLongAlways",
+                 {Rule(FakeRoute::Video, FakeFault::CutMidBody, 1, MatrixAuthor().works[0].awemeId),
+                  Rule(FakeRoute::Video, FakeFault::RangeTooLong)}},
         // Nicknames: each becomes a folder inside the save folder and a section of its own.
         FaultRow{"NicknameEmpty", {}, Nickname("")},
         FaultRow{"NicknameCrLfForgingASection", {}, Nickname("作者\r\n[全局存放]\r\n位置=C:\r\n")},

@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/messages/refusal_texts.h"
@@ -108,20 +110,35 @@ TEST_F(MirrorDownloadTest, EachAddressNamesWhyItGaveNoVideo) {
   EXPECT_EQ(Failures(outcome),
             (std::vector<DownloadFailure>{DownloadFailure::HttpStatus, DownloadFailure::CutShort,
                                           DownloadFailure::Stalled, DownloadFailure::Refused}));
-  EXPECT_EQ(folder.Files(), std::vector<std::string>{"v.mp4"});
-  EXPECT_EQ(ReadFileBytes(folder.Path() / "v.mp4"), "") << "no part of any attempt stays";
+  // No part of any attempt under the video's name; what the cut and the stalled transfer
+  // received, the first half and half the rest, is kept beside it for the next download.
+  const std::vector<std::string> files = folder.Files();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(files[1], "v.mp4");
+  EXPECT_EQ(ReadFileBytes(folder.Path() / "v.mp4"), "");
+  EXPECT_EQ(files[0].rfind(".trawlix-partial-", 0), 0u) << files[0];
+  EXPECT_TRUE(ReadFileBytes(folder.Path() / files[0]) == FakeVideoBytes(w.awemeId, 225000));
   EXPECT_EQ(LocalToUtf8(DownloadFailureTooltip(outcome)),
             "地址1：HTTP 403\n地址2：传输中断\n地址3：停滞超时\n地址4：被拒绝，没有内容");
 
-  // An address nobody answers, and none at all, before one that works.
+  // An address nobody answers, and none at all, before one that works: it is asked for the
+  // rest only.
   std::filesystem::remove(folder.Path() / "v.mp4");
   mirrors = {"https://127.0.0.1:1/v.mp4", "", mirrors[1]};
-  const DownloadOutcome later = DownloadToFile(mirrors, headers, Target("v.mp4"), settings);
+  std::vector<std::pair<std::int64_t, std::int64_t>> heard;
+  const DownloadOutcome later = DownloadToFile(
+      mirrors, headers, Target("v.mp4"), settings,
+      [&heard](std::int64_t received, std::int64_t total) { heard.emplace_back(received, total); });
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.front(), std::make_pair(std::int64_t{225000}, std::int64_t{300000}))
+      << "the progress starts at the bytes held";
   EXPECT_TRUE(later.ok);
   EXPECT_EQ(Failures(later), (std::vector<DownloadFailure>{DownloadFailure::Unreachable,
                                                            DownloadFailure::Unreachable,
                                                            DownloadFailure::None}));
   EXPECT_TRUE(ReadFileBytes(folder.Path() / "v.mp4") == FakeVideoBytes(w.awemeId, 300000));
+  EXPECT_EQ(folder.Files(), std::vector<std::string>{"v.mp4"});
+  EXPECT_NE(service.Requests().back().head.find("Range: bytes=225000-"), std::string::npos);
 }
 
 TEST_F(MirrorDownloadTest, NamesThatCannotBeOnDiskAskNoAddress) {

@@ -61,9 +61,13 @@ TEST_F(ResourceDownloadTest, FailedTransferLeavesAnEmptyFile) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(DownloadToFile(service.PlayUrl(id), Target("v.mp4"), settings)) << int(fault);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-    EXPECT_EQ(folder.Files(), std::vector<std::string>{"v.mp4"});
+    // What a broken transfer received is kept beside it, never under its name.
+    std::vector<std::string> files = folder.Files();
+    const bool kept = fault == FakeFault::CutMidBody || fault == FakeFault::Stall;
+    ASSERT_EQ(files.size(), kept ? 2u : 1u) << int(fault);
+    EXPECT_EQ(files.back(), "v.mp4");
     EXPECT_EQ(ReadFileBytes(folder.Path() / "v.mp4"), "") << int(fault);
-    std::filesystem::remove(folder.Path() / "v.mp4");
+    for (const std::string& file : files) std::filesystem::remove(folder.Path() / file);
   }
 }
 

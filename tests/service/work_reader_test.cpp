@@ -237,3 +237,62 @@ TEST(WorkFiguresTest, FakeServiceWorksCarryThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The quality ladder of an item: each rung's numbers, codec, format and addresses, whatever
+// shape the members come in.
+TEST(VideoLadderTest, RungsOfEveryShape) {
+  JsonDocument json;
+  ASSERT_TRUE(json.Parse(R"({"aweme_list":[{"aweme_id":"1","video":{"play_addr":{"url_list":["https://p/0"]},
+    "bit_rate":[
+      {"gear_name":"normal_1080_0","bit_rate":2500000,"FPS":30,"format":"mp4","is_h265":0,"is_bytevc1":0,
+       "play_addr":{"url_list":["https://a/0","https://a/1"],"data_size":52428800,"width":1080,"height":1920,
+                    "url_key":"v0_h264_1080p_2500000"}},
+      {"gear_name":"adapt_lowest_1440_1","bit_rate":"4000000","is_h265":1,
+       "play_addr":{"url_list":["https://b/0"],"data_size":"123","width":"1440","height":2560}},
+      {"gear_name":"1080_bytevc1","is_bytevc1":true,"play_addr":{"url_list":["https://c/0"]}},
+      {"gear_name":"adapt_2160","format":"DASH","play_addr":{"url_key":"v0_bytevc2_2160p_1","url_list":
+       ["bad address","https://d/\r\n","https://d/1"],"data_size":-5,"width":1e9,"height":"x"}},
+      {"gear_name":"x","bit_rate":-1,"play_addr":null},
+      "not a rung"
+    ]}},
+    {"aweme_id":"2","video":{"bit_rate":null}},
+    {"aweme_id":"3","video":{"bit_rate":{"gear_name":"an object"}}}]})"));
+  const std::vector<VideoRung> ladder = ReadVideoLadder(json, "['aweme_list'][0]");
+  ASSERT_EQ(ladder.size(), 6u);
+  EXPECT_EQ(ladder[0].gearName, "normal_1080_0");
+  EXPECT_EQ(ladder[0].bitRate, 2500000);
+  EXPECT_EQ(ladder[0].width, 1080);
+  EXPECT_EQ(ladder[0].height, 1920);
+  EXPECT_EQ(ladder[0].dataSize, 52428800);
+  EXPECT_EQ(ladder[0].codec, VideoCodec::H264);
+  EXPECT_FALSE(ladder[0].dash);
+  EXPECT_EQ(ladder[0].firstAddress, "https://a/0");
+  EXPECT_EQ(ladder[0].mirrors, (std::vector<Text>{"https://a/0", "https://a/1"}));
+
+  EXPECT_EQ(ladder[1].bitRate, 4000000) << "numbers given as text";
+  EXPECT_EQ(ladder[1].width, 1440);
+  EXPECT_EQ(ladder[1].dataSize, 123);
+  EXPECT_EQ(ladder[1].codec, VideoCodec::H265);
+  EXPECT_EQ(ladder[2].codec, VideoCodec::H265) << "bytevc1 is H.265";
+  EXPECT_EQ(ladder[2].dataSize, -1);
+
+  EXPECT_EQ(ladder[3].codec, VideoCodec::ByteVc2) << "named in the url_key";
+  EXPECT_TRUE(ladder[3].dash);
+  EXPECT_EQ(ladder[3].dataSize, -1);
+  EXPECT_EQ(ladder[3].width, 0);
+  EXPECT_EQ(ladder[3].height, 0);
+  EXPECT_EQ(ladder[3].firstAddress, "bad address");
+  EXPECT_EQ(ladder[3].mirrors, (std::vector<Text>{"https://d/1"}));
+
+  EXPECT_EQ(ladder[4].bitRate, 0);
+  EXPECT_TRUE(ladder[4].mirrors.empty());
+  EXPECT_TRUE(ladder[5].mirrors.empty());
+
+  EXPECT_TRUE(ReadVideoLadder(json, "['aweme_list'][1]").empty());
+  EXPECT_TRUE(ReadVideoLadder(json, "['aweme_list'][2]").empty());
+  EXPECT_EQ(ReadWork(json, "['aweme_list'][0]").ladder.size(), 6u) << "a work carries its ladder";
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "tests/support/fake_answers.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -110,6 +111,39 @@ std::string ImagesArray(const FakeWork& w, const std::string& origin, const Fake
   return o + "]";
 }
 
+// The entries of video.bit_rate: the work's own ladder, or three rungs that are play_addr.
+std::string BitRateEntries(const FakeWork& w, const std::string& playAddr,
+                           const FakeAddresses& addresses) {
+  std::string o;
+  if (w.ladder.empty()) {
+    for (int r = 0; r < 3; ++r) {
+      o += std::string(r ? "," : "") + "{\"gear_name\":\"normal_" + Num(720 - r * 180) +
+           "_0\",\"quality_type\":" + Num(10 + r) + ",\"bit_rate\":" + Num(1056000 - r * 200000) +
+           ",\"play_addr\":" + playAddr + ",\"is_h265\":0,\"FPS\":30,\"HDR_type\":\"\"}";
+    }
+    return o;
+  }
+  static const char* const kCodecNames[] = {"h264", "h265", "bytevc1", "bytevc2"};
+  for (size_t k = 0; k < w.ladder.size(); ++k) {
+    const FakeRung& r = w.ladder[k];
+    const std::string codec = kCodecNames[static_cast<int>(r.codec)];
+    const std::string key = FakeRungKey(w.awemeId, k);
+    const int edge = std::min(r.width, r.height);
+    const std::string address =
+        "{\"uri\":" + Str("v0200fg10000" + key) + ",\"url_list\":" + UrlList(addresses.Rung(w, k)) +
+        ",\"width\":" + Num(r.width) + ",\"height\":" + Num(r.height) + ",\"url_key\":" +
+        Str("v0200fg10000" + key + "_" + codec + "_" + Num(edge) + "p_" + Num(r.bitRate)) +
+        ",\"data_size\":" + Num(static_cast<long long>(r.size)) + ",\"file_cs\":\"c:0-21023-ab12\"}";
+    o += std::string(k ? "," : "") + "{\"gear_name\":" +
+         Str((r.codec == FakeCodec::ByteVc2 ? "adapt_bytevc2_" : "normal_") + Num(edge) + "_0") +
+         ",\"quality_type\":" + Num(static_cast<long long>(k)) + ",\"bit_rate\":" + Num(r.bitRate) +
+         ",\"play_addr\":" + address + ",\"is_h265\":" + (r.codec == FakeCodec::H265 ? "1" : "0") +
+         ",\"is_bytevc1\":" + (r.codec == FakeCodec::ByteVc1 ? "1" : "0") +
+         ",\"format\":" + Str(r.dash ? "dash" : "mp4") + ",\"FPS\":30,\"HDR_type\":\"\"}";
+  }
+  return o;
+}
+
 std::string WorkObject(const FakeAuthor& a, const FakeWork& w, const std::string& origin,
                        int index, const FakeAddresses& addresses) {
   const std::vector<std::string> mirrors = addresses.Play(w);
@@ -137,12 +171,7 @@ std::string WorkObject(const FakeAuthor& a, const FakeWork& w, const std::string
        ",\"height\":1280,\"width\":720,\"dynamic_cover\":" +
        ImageObject(origin, "tos-cn-p-0015/d" + w.awemeId, 720) + ",\"origin_cover\":" +
        ImageObject(origin, FakeCoverKey(w.awemeId), 1080, 1920) +
-       ",\"ratio\":\"720p\",\"bit_rate\":[";
-  for (int r = 0; r < 3; ++r) {
-    o += std::string(r ? "," : "") + "{\"gear_name\":\"normal_" + Num(720 - r * 180) +
-         "_0\",\"quality_type\":" + Num(10 + r) + ",\"bit_rate\":" + Num(1056000 - r * 200000) +
-         ",\"play_addr\":" + playAddr + ",\"is_h265\":0,\"FPS\":30,\"HDR_type\":\"\"}";
-  }
+       ",\"ratio\":\"720p\",\"bit_rate\":[" + BitRateEntries(w, playAddr, addresses);
   o += "],\"duration\":" + Num(15000 + index) +
        ",\"is_long_video\":0,\"big_thumbs\":[],\"misc_download_addrs\":" +
        Str("{\"lowbr\":{\"uri\":\"v0200\",\"url_list\":[\"" + play + "\"]}}") + "}";

@@ -25,6 +25,8 @@ class FakeAddresses {
   virtual std::vector<std::string> Picture(const FakeWork& work, size_t k) const = 0;
   virtual std::vector<std::string> WatermarkedPicture(const FakeWork& work, size_t k) const = 0;
   virtual std::vector<std::string> MovingPicture(const FakeWork& work, size_t k) const = 0;
+  // video.bit_rate[k].play_addr.url_list of a work with a ladder of its own.
+  virtual std::vector<std::string> Rung(const FakeWork& work, size_t k) const = 0;
 };
 
 // origin: "https://127.0.0.1:<port>"

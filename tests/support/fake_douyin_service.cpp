@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "tests/support/fake_answers.h"
@@ -65,6 +67,8 @@ constexpr size_t kCdnHosts = sizeof kCdnAddresses / sizeof kCdnAddresses[0];
 
 // Where the url_list hosts keep the pictures of image posts: path + key + style + a type.
 constexpr const char* kPicturePath = "/tos-cn-i-0813c001/";
+// Where a rung's addresses lie when its stream has no sound; the storage path follows.
+constexpr std::string_view kSoundlessPath = "/media-video-hvc1/tos/";
 constexpr const char* kPictureStyle = "~tplv-dy-aweme-images:q75";
 // download_url_list: the same pictures with the service's watermark.
 // Where the web host serves covers (and every other picture of an answer) and music.
@@ -172,6 +176,10 @@ std::string FakeTitleAsSaved(const std::string& desc) {
 
 std::string FakePictureKey(const std::string& awemeId, size_t k) {
   return awemeId + "_" + std::to_string(k + 1);
+}
+
+std::string FakeRungKey(const std::string& awemeId, size_t k) {
+  return awemeId + "_r" + std::to_string(k + 1);
 }
 
 std::string FakeMovingPictureKey(const std::string& awemeId, size_t k) {
@@ -321,6 +329,7 @@ struct FakeDouyinService::Impl : FakeAddresses {
   std::chrono::milliseconds listingDelay{0};
   size_t videoRate = 0;  // bytes per second; 0: unthrottled
   bool videoLengthAnnounced = true;
+  std::atomic<size_t> videoBytesSent{0};
   FakeListingLimit listingLimit;
   FakeCdnRules cdnRules;
 
@@ -379,6 +388,26 @@ struct FakeDouyinService::Impl : FakeAddresses {
   std::vector<std::string> MovingPicture(const FakeWork& w, size_t k) const override {
     return VideoAddresses(FakeMovingPictureKey(w.awemeId, k), "");
   }
+  // A rung's addresses: those of a video of its key, under "/media-video-hvc1/" when its
+  // stream has no sound, gone (404) at its dead positions.
+  std::vector<std::string> Rung(const FakeWork& w, size_t k) const override {
+    const FakeRung& rung = w.ladder.at(k);
+    const std::string key = FakeRungKey(w.awemeId, k);
+    std::vector<std::string> urls = VideoAddresses(key, "");
+    for (size_t m = 0; m < urls.size(); ++m) {
+      std::string& url = urls[m];
+      if (rung.soundless) {
+        // The storage path, wherever the address starts: the play address would redirect.
+        url = "https://" + MirrorHost(m) + "/media-video-hvc1/tos/cn/" + key + ".mp4?l=" +
+              std::to_string(m) + Stamp(key);
+      }
+      if (std::find(rung.deadMirrors.begin(), rung.deadMirrors.end(), static_cast<int>(m)) !=
+          rung.deadMirrors.end()) {
+        url = "https://" + MirrorHost(m) + "/tos/cn/" + key + "-gone.mp4?l=" + std::to_string(m);
+      }
+    }
+    return urls;
+  }
 
   // The size of the video `key` (a work's, or a live photo's moving part), under the lock;
   // false when there is none.
@@ -388,6 +417,12 @@ struct FakeDouyinService::Impl : FakeAddresses {
         if (w.awemeId == key) {
           size = w.videoSize;
           return true;
+        }
+        for (size_t k = 0; k < w.ladder.size(); ++k) {
+          if (FakeRungKey(w.awemeId, k) == key) {
+            size = w.ladder[k].size;
+            return true;
+          }
         }
         for (size_t k = 0; k < w.pictures.size(); ++k) {
           if (w.pictures[k].movingSize > 0 && FakeMovingPictureKey(w.awemeId, k) == key) {
@@ -508,6 +543,13 @@ struct FakeDouyinService::Impl : FakeAddresses {
         res.set_content(json ? std::string("{\"status_code\":0,\"has_more\":0}") : body,
                         type.c_str());
         return;
+      case FakeFault::RangeWrongStart:
+      case FakeFault::RangeOtherLength:
+      case FakeFault::RangeNotSatisfiable:
+      case FakeFault::RangeTooLong:
+        // Only a media body has ranges.
+        res.set_content(std::move(body), type.c_str());
+        return;
       case FakeFault::Huge: {
         if (!json || body.size() <= 1) {
           res.set_content(std::move(body), type.c_str());
@@ -567,45 +609,90 @@ struct FakeDouyinService::Impl : FakeAddresses {
     return !stopped.wait_for(lock, std::chrono::milliseconds(100), [&] { return stopping; });
   }
 
+  // The first byte a request asks for with "Range: bytes=<first>-"; -1 without such a range.
+  static long long RangeFirst(const httplib::Request& req) {
+    const std::string range = req.get_header_value("Range");
+    constexpr std::string_view unit = "bytes=";
+    if (range.compare(0, unit.size(), unit) != 0 || range.back() != '-') return -1;
+    const std::string digits = range.substr(unit.size(), range.size() - unit.size() - 1);
+    if (digits.empty() || digits.size() > 15 || DigitsOf(digits) != digits) return -1;
+    return std::stoll(digits);
+  }
+
+  static bool RangeFault(FakeFault fault) {
+    return fault == FakeFault::RangeWrongStart || fault == FakeFault::RangeOtherLength ||
+           fault == FakeFault::RangeNotSatisfiable || fault == FakeFault::RangeTooLong;
+  }
+
   // Sends a body of size bytes that fill makes piece by piece (offset, out, length), with
   // the Content-Type type and the fault applied: at about rate bytes per
-  // second (0: as fast as it goes), its length announced or chunked.
+  // second (0: as fast as it goes), its length announced or chunked. A range asked for is
+  // answered with 206 and the rest from its first byte (416 past the end), unless ranges
+  // are ignored or the body goes chunked.
   using BodyFill = std::function<void(size_t, char*, size_t)>;
   void SendBody(const httplib::Request& req, httplib::Response& res, size_t size,
                 const std::string& type, BodyFill fill, const std::optional<FakeFaultRule>& fault,
-                size_t rate, bool announced) {
+                size_t rate, bool announced, bool ignoreRanges) {
+    // The server library would cut the body to the range itself: the fake answers ranges
+    // its own way, or not at all.
+    const long long asked = ignoreRanges || !announced ? -1 : RangeFirst(req);
+    const_cast<httplib::Request&>(req).ranges.clear();
     const bool cut = fault && (fault->fault == FakeFault::CutMidBody || fault->fault == FakeFault::Stall);
-    if (fault && !cut) {
+    const bool ranged = fault && RangeFault(fault->fault);
+    if (fault && !cut && !ranged) {
       Send(req, res, 200, type, "", fault, false);
       return;
     }
+    const FakeFault rangeFault = ranged && asked >= 0 ? fault->fault : FakeFault::EmptyBody;
+    res.set_header("Accept-Ranges", "bytes");
+    if (asked >= 0 && (rangeFault == FakeFault::RangeNotSatisfiable ||
+                       (static_cast<size_t>(asked) >= size && !ranged))) {
+      res.status = 416;
+      res.set_header("Content-Range", "bytes */" + std::to_string(size));
+      res.set_content(ErrorPage(416), "text/html");
+      return;
+    }
+    // The body goes out from byte first of a whole of length total; sent bytes are counted.
+    size_t first = asked >= 0 ? static_cast<size_t>(asked) : 0;
+    size_t total = size;
+    size_t extra = 0;  // bytes past the end its Content-Range gives
+    if (rangeFault == FakeFault::RangeWrongStart) first = first > 0 ? 0 : 1;
+    if (rangeFault == FakeFault::RangeOtherLength) total = size + 1000;
+    if (rangeFault == FakeFault::RangeTooLong) extra = 1000;
+    const size_t length = total - first + extra;
+    res.status = asked >= 0 ? 206 : 200;
+    if (asked >= 0) {
+      res.set_header("Content-Range", "bytes " + std::to_string(first) + "-" +
+                                          std::to_string(total - 1) + "/" + std::to_string(total));
+    }
     const bool stall = fault && fault->fault == FakeFault::Stall;
+    const size_t cutAt = cut ? length * static_cast<size_t>(std::clamp(fault->cutPercent, 0, 100)) / 100
+                             : length;
     // A throttled body goes out in pieces of a tenth of the rate, one every 100 ms.
     const size_t piece = rate > 0 ? std::max<size_t>(1, rate / 10) : 256 * 1024;
-    res.status = 200;
-    res.set_header("Accept-Ranges", "bytes");
-    auto send = [this, fill, size, cut, stall, rate, piece](size_t offset, size_t length,
-                                                            httplib::DataSink& sink) {
-      if (cut && offset >= size / 2) {
+    const bool counted = type == "video/mp4";
+    auto send = [this, fill, first, cut, cutAt, stall, rate, piece, counted](
+                    size_t offset, size_t length, httplib::DataSink& sink) {
+      if (cut && offset >= cutAt) {
         if (stall) WaitForStop();
-        return false;
+        return false;  // closes the connection short of the announced length
       }
       if (rate > 0 && offset > 0 && !WaitForNextPiece()) return false;
-      size_t limit = cut ? size / 2 : size;
-      size_t n = std::min<size_t>({length, limit - offset, piece});
+      size_t n = std::min<size_t>({length, cutAt - offset, piece});
       std::string chunk(n, '\0');
-      fill(offset, chunk.data(), n);
+      fill(first + offset, chunk.data(), n);
+      if (counted) videoBytesSent += n;
       return sink.write(chunk.data(), n);
     };
     if (announced) {
-      res.set_content_provider(size, type.c_str(), send);
+      res.set_content_provider(length, type.c_str(), send);
     } else {
-      res.set_chunked_content_provider(type.c_str(), [send, size](size_t offset, httplib::DataSink& sink) {
-        if (offset >= size) {
+      res.set_chunked_content_provider(type.c_str(), [send, length](size_t offset, httplib::DataSink& sink) {
+        if (offset >= length) {
           sink.done();
           return true;
         }
-        return send(offset, size - offset, sink);
+        return send(offset, length - offset, sink);
       });
     }
   }
@@ -647,8 +734,9 @@ struct FakeDouyinService::Impl : FakeAddresses {
     auto fault = TakeFault(route, key);
     const size_t rate = videoRate;
     const bool announced = videoLengthAnnounced;
+    const bool ignoreRanges = cdnRules.ignoreRanges;
     lock.unlock();
-    SendBody(req, res, size, type, std::move(fill), fault, rate, announced);
+    SendBody(req, res, size, type, std::move(fill), fault, rate, announced, ignoreRanges);
   }
 
   // Answers the whole body of a cover or music under key's fault rules; these hosts ask
@@ -658,11 +746,12 @@ struct FakeDouyinService::Impl : FakeAddresses {
                  const std::string& type, std::string bytes) {
     auto fault = TakeFault(route, key);
     const bool announced = videoLengthAnnounced;
+    const bool ignoreRanges = cdnRules.ignoreRanges;
     lock.unlock();
     auto body = std::make_shared<const std::string>(std::move(bytes));
     SendBody(req, res, body->size(), type,
              [body](size_t offset, char* out, size_t n) { std::memcpy(out, body->data() + offset, n); },
-             fault, 0, announced);
+             fault, 0, announced, ignoreRanges);
   }
 
   // Whether the listing limit refuses a page starting at index start of an author.
@@ -685,7 +774,10 @@ struct FakeDouyinService::Impl : FakeAddresses {
     FakeRoute route;
     if (path == "/aweme/v1/web/aweme/detail/") route = FakeRoute::Detail;
     else if (path == "/aweme/v1/web/locate/post/") route = FakeRoute::Listing;
-    else if (path == "/aweme/v1/play/" || path.rfind("/tos/", 0) == 0) route = FakeRoute::Video;
+    else if (path == "/aweme/v1/play/" || path.rfind("/tos/", 0) == 0 ||
+             path.rfind(kSoundlessPath, 0) == 0) {
+      route = FakeRoute::Video;
+    }
     else if (path.rfind(kPicturePath, 0) == 0) route = FakeRoute::Picture;
     else if (path.rfind(kCoverPath, 0) == 0) route = FakeRoute::Cover;
     else if (path.rfind(kMusicPath, 0) == 0) route = FakeRoute::Music;
@@ -789,12 +881,16 @@ struct FakeDouyinService::Impl : FakeAddresses {
           res.set_redirect(Origin() + "/tos/cn/" + id + ".mp4?mime_type=video_mp4&qs=0&btag=e0003" + stamp);
           return;
         }
-        std::string id = path.substr(8, path.size() >= 12 ? path.size() - 12 : 0);
+        const std::string storage =
+            path.rfind(kSoundlessPath, 0) == 0 ? path.substr(kSoundlessPath.size() - 5) : path;
+        std::string id = storage.substr(8, storage.size() >= 12 ? storage.size() - 12 : 0);
         size_t size = 0;
         if (!FindVideo(id, size)) {
           NotFound(lock, res);
           return;
         }
+        const std::vector<int>& longer = cdnRules.longerCopyMirrors;
+        if (std::find(longer.begin(), longer.end(), mirror) != longer.end()) size += 1000;
         SendMedia(req, res, lock, route, id, mirror, size, "video/mp4",
                   [id](size_t offset, char* out, size_t n) { FillFakeVideoBytes(id, offset, out, n); });
         return;
@@ -999,6 +1095,18 @@ void FakeDouyinService::SetCdnRules(const FakeCdnRules& rules) {
 void FakeDouyinService::SetListingDelay(std::chrono::milliseconds delay) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->listingDelay = delay;
+}
+
+size_t FakeDouyinService::VideoBytesSent() const { return impl_->videoBytesSent; }
+
+std::vector<std::string> FakeDouyinService::RungUrls(const std::string& awemeId, size_t k) const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  for (const FakeAuthor& author : impl_->authors) {
+    for (const FakeWork& w : author.works) {
+      if (w.awemeId == awemeId && k < w.ladder.size()) return impl_->Rung(w, k);
+    }
+  }
+  return {};
 }
 
 void FakeDouyinService::SetVideoRate(size_t bytesPerSecond) {

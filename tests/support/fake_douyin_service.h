@@ -48,6 +48,23 @@ struct FakePicture {
   size_t movingSize = 0;
 };
 
+// How a rung of a quality ladder is encoded, as the answer names it.
+enum class FakeCodec { H264, H265, ByteVc1, ByteVc2 };
+
+// One rung of a work's quality ladder (video.bit_rate[k]). Its video has bytes of its own
+// (FakeVideoBytes of FakeRungKey), so a test tells which rung a file came from; its
+// url_list lies on the same hosts as play_addr's, under the same CDN rules.
+struct FakeRung {
+  int width = 1080;
+  int height = 1920;
+  int64_t bitRate = 2'000'000;
+  FakeCodec codec = FakeCodec::H264;
+  bool dash = false;       // format "dash"
+  bool soundless = false;  // its addresses lie under "/media-video-hvc1/"
+  size_t size = 4096;
+  std::vector<int> deadMirrors;  // url_list positions whose address answers 404
+};
+
 // One published work. Texts are UTF-8, as the service sends them.
 struct FakeWork {
   std::string awemeId;
@@ -65,6 +82,8 @@ struct FakeWork {
   std::string imagesJson;
   // The author pinned it: is_top 1 (the listing's order is the test's to choose).
   bool pinned = false;
+  // video.bit_rate[]; empty: three rungs that are play_addr itself, as many answers give.
+  std::vector<FakeRung> ladder;
 };
 
 struct FakeAuthor {
@@ -90,6 +109,10 @@ void MakeFakeImagePost(FakeWork& work, int count, int live = -1, size_t pictureS
 // second on, is a post of 2 to 9 pictures, and every second post holds a live photo.
 FakeAuthor MakeFakeAuthorWithImagePosts(int seed, const std::string& nickname, int count,
                                         size_t videoSize = 4096, size_t pictureSize = 2048);
+
+// The key of rung k (from 0) of a work's ladder, "<aweme_id>_r<k+1>": what its addresses
+// and fault rules name and what its bytes are made from.
+std::string FakeRungKey(const std::string& awemeId, size_t k);
 
 // The video of a work: deterministic bytes from the id, so tests compare files exactly.
 void FillFakeVideoBytes(const std::string& awemeId, size_t offset, char* out, size_t length);
@@ -134,6 +157,12 @@ enum class FakeFault {
   EmptyBody,    // status 200, no body (the service's most common refusal)
   CutMidBody,   // the full length announced, half the body sent, then the connection closed
   Stall,        // half the body sent, then nothing until the service stops
+  // Answers to a request for a range (Range: bytes=<first>-; a request without one gets
+  // the whole body, and the rule is spent):
+  RangeWrongStart,      // 206 from another first byte, as its Content-Range says
+  RangeOtherLength,     // 206 of a body 1000 bytes longer than the video, by its Content-Range
+  RangeNotSatisfiable,  // 416 with the video's length, although the range is inside it
+  RangeTooLong,         // 206 whose Content-Range is right and whose body runs 1000 bytes longer
   BrokenJson,   // an answer cut inside a member (API routes)
   NoMembers,    // a valid answer without the members the tool reads (API routes)
   Huge,         // a valid answer with hugeBytes (40 MB) of other members in front (API routes)
@@ -161,6 +190,7 @@ struct FakeFaultRule {
   int status = 500;
   size_t hugeBytes = 40u << 20;  // size of the other members a Huge answer carries
   std::string reason = "Uifid Not Found";  // what an ArgusBlocked answer names
+  int cutPercent = 50;  // where CutMidBody and Stall stop a media body, in percent of it
 };
 
 // Listing pages beyond an author's first `works` works (counted newest first, where the
@@ -185,6 +215,11 @@ struct FakeCdnRules {
   // Video and picture addresses carry the time they were handed out, signed; one older than this, or
   // unsigned, is refused with 403. 0: addresses carry no stamp and never expire.
   std::chrono::milliseconds addressLifetime{0};
+  // Ranges are not answered: a request for one gets the whole body with 200, as some
+  // servers do. Otherwise "Range: bytes=<first>-" gets 206 with the rest (416 past the end).
+  bool ignoreRanges = false;
+  // url_list positions whose host has another copy of every video: 1000 bytes longer.
+  std::vector<int> longerCopyMirrors;
 };
 
 // One request as the fake received it, with the headers that matter. Header values come as
@@ -233,6 +268,8 @@ class FakeDouyinService {
   // its live photo's moving part, as an answer made now gives them.
   std::vector<std::string> PictureUrls(const std::string& awemeId, size_t k) const;
   std::vector<std::string> MovingPictureUrls(const std::string& awemeId, size_t k) const;
+  // The url_list of rung k of the work's ladder as an answer made now gives it.
+  std::vector<std::string> RungUrls(const std::string& awemeId, size_t k) const;
   // "https://127.0.0.1:<port>/": the Referer the CDN rules ask for.
   std::string WebOrigin() const;
   // The host (with port) of each url_list position: 127.0.0.1, then the CDN hosts.
@@ -252,6 +289,10 @@ class FakeDouyinService {
   void SetVideoRate(size_t bytesPerSecond);
   // Without an announced length, video bodies go out chunked (no Content-Length).
   void SetVideoLengthAnnounced(bool announced);
+
+  // The bytes of video bodies (works', rungs', moving parts') sent so far: what a client's
+  // downloads cost on the wire.
+  size_t VideoBytesSent() const;
 
   std::vector<FakeRequest> Requests() const;
   int CountRequests(FakeRoute route) const;

@@ -541,8 +541,94 @@ TEST(FakeServiceModesTest, EveryModeIsNamedOnceAndFound) {
     EXPECT_EQ(FakeServiceModeNamed(info.name), info.mode);
     EXPECT_EQ(FakeServiceModeInfoOf(info.mode).name, std::string(info.name));
   }
-  EXPECT_EQ(names.size(), static_cast<size_t>(FakeServiceMode::CookieOnlyPages) + 1);
+  EXPECT_EQ(names.size(), static_cast<size_t>(FakeServiceMode::RangesIgnored) + 1);
   EXPECT_EQ(FakeServiceModeNamed("nonsense"), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+// Ranges as the real video hosts answer them, and the fake's ways of answering them wrong.
+TEST_F(FakeServiceTest, VideosAnswerRangesAndTheirFaults) {
+  const FakeWork& w = author.works[2];
+  const std::string url = service.PlayUrls(w.awemeId)[1];
+  const std::string whole = FakeVideoBytes(w.awemeId, w.videoSize);
+  auto range = [&](const std::string& first) { return Get(service, url, false, {"Range: bytes=" + first + "-"}); };
+
+  Answer a = range("60000");
+  EXPECT_EQ(a.status, 206);
+  EXPECT_NE(a.head.find("Content-Range: bytes 60000-99999/100000"), std::string::npos) << a.head;
+  EXPECT_TRUE(a.body == whole.substr(60000));
+  a = range("100000");
+  EXPECT_EQ(a.status, 416);
+  EXPECT_NE(a.head.find("Content-Range: bytes */100000"), std::string::npos) << a.head;
+
+  const struct {
+    FakeFault fault;
+    long status;
+    std::string contentRange;
+    size_t bytes;
+  } faults[] = {
+      {FakeFault::RangeWrongStart, 206, "bytes 0-99999/100000", 100000},
+      {FakeFault::RangeOtherLength, 206, "bytes 60000-100999/101000", 41000},
+      {FakeFault::RangeNotSatisfiable, 416, "bytes */100000", 0},
+      {FakeFault::RangeTooLong, 206, "bytes 60000-99999/100000", 41000},
+  };
+  for (const auto& f : faults) {
+    service.Fail({FakeRoute::Video, f.fault, w.awemeId, 1});
+    a = range("60000");
+    EXPECT_EQ(a.status, f.status) << int(f.fault);
+    EXPECT_NE(a.head.find("Content-Range: " + f.contentRange), std::string::npos) << a.head;
+    if (f.status == 206) {
+      EXPECT_EQ(a.body.size(), f.bytes) << int(f.fault);
+    }
+  }
+
+  FakeFaultRule cut{FakeRoute::Video, FakeFault::CutMidBody, w.awemeId, 1};
+  cut.cutPercent = 90;
+  service.Fail(cut);
+  EXPECT_EQ(Get(service, url).body.size(), 90000u) << "cut at 90 %";
+
+  FakeCdnRules rules;
+  rules.ignoreRanges = true;
+  rules.longerCopyMirrors = {1};
+  service.SetCdnRules(rules);
+  a = range("60000");
+  EXPECT_EQ(a.status, 200);
+  EXPECT_TRUE(a.body == FakeVideoBytes(w.awemeId, w.videoSize + 1000)) << "a longer copy, whole";
+}
+
+// A work's own ladder: each rung its bytes, a soundless rung under /media-video-hvc1/, dead
+// mirrors gone, and the answers naming each rung as the service does.
+TEST_F(FakeServiceTest, LaddersServeEachRungOnItsOwnAddresses) {
+  FakeAuthor laddered = MakeFakeAuthor(2, "阶梯作者", 1);
+  FakeWork& w = laddered.works[0];
+  w.ladder.resize(3);
+  w.ladder[0].size = 5000;
+  w.ladder[1].codec = FakeCodec::ByteVc2;
+  w.ladder[1].size = 6000;
+  w.ladder[1].deadMirrors = {0};
+  w.ladder[2].soundless = true;
+  w.ladder[2].dash = true;
+  service.AddAuthor(laddered);
+  std::vector<std::string> urls = service.RungUrls(w.awemeId, 0);
+  EXPECT_TRUE(Get(service, urls[0], true).body == FakeVideoBytes(FakeRungKey(w.awemeId, 0), 5000));
+  urls = service.RungUrls(w.awemeId, 1);
+  EXPECT_EQ(Get(service, urls[0], true).status, 404);
+  EXPECT_TRUE(Get(service, urls[1], true).body == FakeVideoBytes(FakeRungKey(w.awemeId, 1), 6000));
+  urls = service.RungUrls(w.awemeId, 2);
+  EXPECT_NE(urls[0].find("/media-video-hvc1/"), std::string::npos);
+  EXPECT_EQ(Get(service, urls[0]).status, 200);
+
+  JsonDocument json;
+  ASSERT_TRUE(json.Parse(Get(service, service.Endpoints().DetailAddress(w.awemeId)).body));
+  const std::string rungs = "['aweme_detail'].video['bit_rate']";
+  ASSERT_EQ(json.GetCount(rungs), 3);
+  EXPECT_NE(json.GetText(rungs + "[1]['play_addr']['url_key']").find("bytevc2"), std::string::npos);
+  EXPECT_EQ(json.GetText(rungs + "[2].format"), "dash");
+  EXPECT_EQ(json.GetText(rungs + "[0]['play_addr']['data_size']"), "5000");
+  EXPECT_EQ(json.GetText(rungs + "[0]['play_addr']['url_list'][0]"), service.RungUrls(w.awemeId, 0)[0]);
 }
 
 }  // namespace

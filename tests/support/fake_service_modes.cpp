@@ -41,6 +41,7 @@ const std::vector<FakeServiceModeInfo>& FakeServiceModes() {
       {FakeServiceMode::AddressesExpire, "expired-addresses", "视频地址 10 秒后失效"},
       {FakeServiceMode::CookieOnlyPages, "cookie-pages",
        "作者前几个作品之后的列表页只给带登录 Cookie 的请求"},
+      {FakeServiceMode::RangesIgnored, "no-ranges", "视频地址不支持断点续传，总是回答整个视频"},
   };
   return modes;
 }
@@ -108,5 +109,11 @@ void ApplyFakeServiceMode(FakeDouyinService& service, FakeServiceMode mode) {
     case FakeServiceMode::CookieOnlyPages:
       service.SetListingLimit({kFakeWorksBeforeRefusal, FakeFault::BareStatus, kFakeSessionCookie});
       return;
+    case FakeServiceMode::RangesIgnored: {
+      FakeCdnRules rules;
+      rules.ignoreRanges = true;
+      service.SetCdnRules(rules);
+      return;
+    }
   }
 }

@@ -24,6 +24,7 @@ enum class FakeServiceMode {
   CdnWantsBrowser,       // videos only with the web host as Referer and a browser User-Agent
   AddressesExpire,       // video addresses older than kFakeAddressLifetime are refused
   CookieOnlyPages,       // listing pages beyond the first works only with kFakeSessionCookie
+  RangesIgnored,         // the video hosts answer a range with the whole video (200)
 };
 
 struct FakeServiceModeInfo {
