@@ -7,6 +7,8 @@
 #include <string>
 
 #include "app/collection/collection.h"
+#include "app/collection/notices.h"
+#include "app/messages/page_route_texts.h"
 #include "app/messages/refusal_texts.h"
 #include "app/messages/workflow_texts.h"
 #include "app/platform/worker_threads.h"
@@ -32,12 +34,30 @@ Text ListingStopNotice(const WorksPage& page, int listed, bool cookieSet) {
       return ListingRefusedNotice(listed, page.refusal, page.status, cookieSet);
     case PageVerdict::Untrusted:
       return CertificateUntrustedNotice();
+    case PageVerdict::Stalled:
+      return PageStalledNotice(listed);
     case PageVerdict::Unreachable:
     case PageVerdict::Works:
     case PageVerdict::End:
       break;
   }
   return ListingUnreachableNotice(listed);
+}
+
+// Whether a work the page route met lies at or past where the direct route stopped: that
+// work itself, or one published before it.
+bool Passes(const Work& work, const ListingPoint& stop) {
+  if (work.id == stop.workId) return true;
+  const auto seconds = [](const Text& text) -> long long {
+    if (text.empty() || text.size() > 15 ||
+        text.find_first_not_of("0123456789") != Text::npos) {
+      return -1;
+    }
+    return std::stoll(text);
+  };
+  const long long time = seconds(work.createTime);
+  const long long stopTime = seconds(stop.createTime);
+  return time >= 0 && stopTime >= 0 && time < stopTime;
 }
 
 }  // namespace
@@ -57,16 +77,34 @@ void Collection::ListAuthorWorks() {
   // that of the last work taken as new (the looked-up work's at first): the service finds
   // the page by the work's id, and the requests have always been made so.
   ListingPoint at{linkedWorkId_, lookedUpWork_.createTime};
+  // Where the direct route stopped: the last work it met (the looked-up work before any).
+  // A page route that goes on from there ends no earlier than past it.
+  ListingPoint directStop = at;
+  WorkSource* source = source_.get();
+  bool throughPage = false;
+  bool pastDirectStop = false;
   int failedPagesInARow = 0;
   for (;;) {
     located.insert(at.workId);
-    const WorksPage page = source_->AuthorPage(lookedUpWork_.authorSecUid, at);
+    const WorksPage page = source->AuthorPage(lookedUpWork_.authorSecUid, at);
     if (page.verdict == PageVerdict::End) break;
     if (page.verdict != PageVerdict::Works) {
       // A refused or unanswered page says nothing about the author: ask again a few times
-      // (a certificate that did not verify will not verify now), then stop and say why.
+      // (a certificate that did not verify will not verify now, a stalled page brought
+      // nothing after several scrolls already), then stop and say why.
       const bool again = page.verdict != PageVerdict::Untrusted &&
+                         page.verdict != PageVerdict::Stalled &&
                          ++failedPagesInARow <= timings.emptyPageRetries;
+      // A direct page that stays refused goes on through the author's web page, from the
+      // newest works.
+      if (!again && !throughPage && page.verdict == PageVerdict::Refused && PageRoute() != nullptr) {
+        throughPage = true;
+        source = PageRoute();
+        ShowNotice(workflow_, ListingThroughPageNotice(listed_), false);
+        at = ListingPoint{};
+        failedPagesInARow = 0;
+        continue;
+      }
       if (!again) {
         const Text reason = ListingStopNotice(page, listed_, cookieSet_);
         std::lock_guard lock(mutex_);
@@ -78,18 +116,21 @@ void Collection::ListAuthorWorks() {
     }
     failedPagesInARow = 0;
     size_t seen = 0;
+    size_t pinned = 0;
     for (const Work& work : page.works) {
       at.workId = work.id;
+      if (work.pinned) ++pinned;
+      if (!throughPage && !work.pinned) directStop = {work.id, work.createTime};
+      if (throughPage && !work.pinned && Passes(work, directStop)) pastDirectStop = true;
       const bool isNew = state.seenSet.Add(work.id);
       const auto owedWork = owed.find(work.id);
       const auto recordedWork = archive.recorded.find(work.id);
       // Recorded works count as known also while the start-up fill has not reached them.
+      bool known = true;
       if (owedWork != owed.end()) {
-        ++seen;
         ListOwedWork(owedWork->second, work);
         owed.erase(owedWork);
       } else if (recordedWork != archive.recorded.end()) {
-        ++seen;
         // A recorded image post whose video arrived may still miss pictures: the archive
         // cannot tell without the post, so each one met is looked at, once. (One that lists
         // more pictures than are read is never whole; what can be saved of it is asked for.)
@@ -98,19 +139,32 @@ void Collection::ListAuthorWorks() {
           ListOwedWork(recordedWork->second, work);
         }
       } else if (isNew) {
+        known = false;
         ListNewWork(work, at);
-      } else {
-        ++seen;
       }
+      if (known && !work.pinned) ++seen;
       if (recordedWork != archive.recorded.end()) archive.recorded.erase(recordedWork);
     }
     // A page of known works ends the listing, unless works owed a video are still to be
     // met further down: then it goes on to the end of the listing, never asking twice at
-    // the same work.
-    if (seen == page.works.size() && (owed.empty() || page.last || located.count(at.workId))) {
+    // the same work. Pinned works head the first page whatever their age: they never make
+    // a page one of known works. The page route goes on at least past where the direct
+    // route stopped, and ends with its list.
+    const size_t unpinned = page.works.size() - pinned;
+    const bool pageOfKnownWorks = unpinned > 0 && seen == unpinned;
+    if (throughPage) {
+      if (page.last || (pastDirectStop && pageOfKnownWorks && owed.empty())) break;
+      continue;
+    }
+    if (pageOfKnownWorks && (owed.empty() || page.last || located.count(at.workId))) {
       break;
     }
   }
+}
+
+WorkSource* Collection::PageRoute() {
+  if (!pageSource_ && workflow_->makePageSource) pageSource_ = workflow_->makePageSource();
+  return pageSource_.get();
 }
 
 void Collection::ListNewWork(const Work& work, ListingPoint& at) {

@@ -1,16 +1,22 @@
 #include <QApplication>
 
+#include "app/browser/web_engine_start.h"
+#include "app/browser/web_session.h"
+
 #include "app/collection/collector_state.h"
 #include "app/collection/driver.h"
 #include "app/collection/startup.h"
 #include "app/collection/workflow.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_desktop.h"
+#include "app/desktop/web_session_wiring.h"
+#include "fields/local_utf8.h"
 #include "app/desktop/work_list_actions.h"
 #include "app/platform/file_system.h"
 #include "app/platform/worker_threads.h"
 
 int main(int argc, char** argv) {
+  PrepareWebEngine();
   QApplication application(argc, argv);
   // What the whole process shares, made once before the window exists.
   const auto state = std::make_shared<CollectorState>(ProgramDirectory());
@@ -28,6 +34,13 @@ int main(int argc, char** argv) {
   // Workers may still run and use the shared state: the process ends here, at once, and
   // leaves the state to the system. Every file write is atomic, so nothing is left torn.
   window.SetCloseHandler([] { EndProcess(0); });
+  // The service's pages in a profile beside the program, started when first needed.
+  WebSessionSettings web;
+  web.endpoints = workflow->endpoints;
+  web.profileFolder =
+      WebProfileFolder(QString::fromStdString(LocalToUtf8(state->programDirectory)));
+  WebSession session(web);
+  WireWebSession(workflow, session, window);
 
   window.ShowAtPlace();
   StartStartupWorker(*state, desktop);

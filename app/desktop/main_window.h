@@ -40,6 +40,9 @@ class MainWindow : public QWidget {
   void SetCollectHandler(std::function<void()> handler);     // CollectButton clicked
   void SetSaveFolderHandler(std::function<void()> handler);  // SaveFolderButton clicked
   void SetConfigHandler(std::function<void()> handler);      // ConfigButton clicked
+  void SetLoginHandler(std::function<void()> handler);       // LoginButton clicked
+  // The login button says whether the web session is logged in: "登录抖音" or "已登录抖音".
+  void SetLoggedIn(bool loggedIn);
   // Runs when the window is closed; the program ends the process there.
   void SetCloseHandler(std::function<void()> handler);
 
@@ -53,6 +56,7 @@ class MainWindow : public QWidget {
   QLabel* HintLabel() const { return hintLabel_; }
   QPushButton* ConfigButton() const { return configButton_; }
   QLabel* UsageLabel() const { return usageLabel_; }
+  QPushButton* LoginButton() const { return loginButton_; }
   QTreeView* WorkList() const { return workList_; }
   NoticeBalloon* Balloon() const { return balloon_; }
 
@@ -72,6 +76,7 @@ class MainWindow : public QWidget {
   QLabel* hintLabel_;
   QPushButton* configButton_;
   QLabel* usageLabel_;
+  QPushButton* loginButton_;
   QTreeView* workList_;
   NoticeBalloon* balloon_;
   // The client area's size at the start size; the work list grows by what the window has
@@ -80,5 +85,6 @@ class MainWindow : public QWidget {
   std::function<void()> onCollect_;
   std::function<void()> onSaveFolder_;
   std::function<void()> onConfig_;
+  std::function<void()> onLogin_;
   std::function<void()> onClose_;
 };

@@ -14,6 +14,8 @@
 // --service MODE makes the fake behave as the real service does today in one way (an empty
 // answer, a listing cut short, a forbidden first mirror, ...); --service list names them.
 // --cookie puts a made-up logged-in cookie into the database, as a user would paste one.
+// The demo's own browser engine (the page route, "登录抖音") trusts the fake's certificate
+// through a home folder of its own inside that folder.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -26,10 +28,14 @@
 #include <string>
 #include <vector>
 
+#include "app/browser/web_engine_start.h"
+#include "app/browser/web_session.h"
+
 #include "app/store/collection_database.h"
 #include "app/collection/collector_state.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_desktop.h"
+#include "app/desktop/web_session_wiring.h"
 #include "app/desktop/work_list_actions.h"
 #include "app/collection/driver.h"
 #include "fields/local_utf8.h"
@@ -39,6 +45,7 @@
 #include "app/store/profile_file.h"
 #include "app/store/user_cookie.h"
 #include "tests/support/fake_douyin_service.h"
+#include "tests/support/nss_trust.h"
 #include "tests/support/fake_service_modes.h"
 
 namespace {
@@ -108,6 +115,7 @@ int main(int argc, char** argv) {
       mode = *named;
     }
   }
+  PrepareWebEngine();
   QApplication application(argc, argv);
 
   FakeDouyinService service;
@@ -131,6 +139,14 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(saveFolder);
   std::printf("trawlix-demo: database and videos in %s\n", folder.c_str());
   std::fflush(stdout);
+  // The demo's browser engine trusts the fake service's certificate through the NSS
+  // database of a home folder of its own, as a system trusts an authority; the user's own
+  // home is left alone.
+  const std::string home = folder + "/home";
+  qputenv("HOME", home.c_str());
+  if (!TrustCertificateInHome(home, service.CertificatePem())) {
+    std::printf("trawlix-demo: the browser engine will not trust the fake service\n");
+  }
 
   auto state = std::make_shared<CollectorState>(Utf8ToLocal(folder));
   state->Database().WriteSaveFolder(Utf8ToLocal(saveFolder.string() + "/"));
@@ -148,6 +164,11 @@ int main(int argc, char** argv) {
   window.SetSaveFolderHandler([state, desktop] { ChooseSaveFolder(*state, *desktop); });
   window.SetConfigHandler([state, desktop] { ShowConfigLocation(*state, *desktop); });
   window.SetCloseHandler([] { EndProcess(0); });
+  WebSessionSettings web;
+  web.endpoints = service.Endpoints();
+  web.profileFolder = QString::fromStdString(folder + "/浏览器资料");
+  WebSession session(web);
+  WireWebSession(workflow, session, window);
   window.LinkEdit()->setText(QString::fromStdString(DemoLinks(service, sample)));
   window.ShowAtPlace();
   StartStartupWorker(*state, *desktop);

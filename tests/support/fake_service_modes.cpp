@@ -41,6 +41,12 @@ const std::vector<FakeServiceModeInfo>& FakeServiceModes() {
       {FakeServiceMode::AddressesExpire, "expired-addresses", "视频地址 10 秒后失效"},
       {FakeServiceMode::CookieOnlyPages, "cookie-pages",
        "作者前几个作品之后的列表页只给带登录 Cookie 的请求"},
+      {FakeServiceMode::PageOnly, "page-only", "接口只回答网页自己签名的请求：只能通过网页采集"},
+      {FakeServiceMode::PageWantsLogin, "page-login",
+       "只能通过网页采集，且作者主页的第一页之后需要登录（status_code 2483）"},
+      {FakeServiceMode::PageCaptcha, "captcha", "只能通过网页采集，网页先出验证码，解决后才显示"},
+      {FakeServiceMode::PageCursorStuck, "stuck-cursor",
+       "只能通过网页采集，作者主页的游标不再前进，同一页反复出现"},
   };
   return modes;
 }
@@ -58,6 +64,20 @@ const FakeServiceModeInfo& FakeServiceModeInfoOf(FakeServiceMode mode) {
   }
   return FakeServiceModes().front();
 }
+
+namespace {
+
+void ApplyWebRules(FakeDouyinService& service, bool wantsLogin, bool captcha, bool stuck) {
+  FakeWebRules rules;
+  rules.pageOnly = true;
+  rules.sessionCookie = kFakeSessionCookie;
+  rules.loginForMorePages = wantsLogin;
+  rules.captcha = captcha;
+  rules.stuckCursor = stuck;
+  service.SetWebRules(rules);
+}
+
+}  // namespace
 
 void ApplyFakeServiceMode(FakeDouyinService& service, FakeServiceMode mode) {
   switch (mode) {
@@ -107,6 +127,18 @@ void ApplyFakeServiceMode(FakeDouyinService& service, FakeServiceMode mode) {
     }
     case FakeServiceMode::CookieOnlyPages:
       service.SetListingLimit({kFakeWorksBeforeRefusal, FakeFault::BareStatus, kFakeSessionCookie});
+      return;
+    case FakeServiceMode::PageOnly:
+      ApplyWebRules(service, false, false, false);
+      return;
+    case FakeServiceMode::PageWantsLogin:
+      ApplyWebRules(service, true, false, false);
+      return;
+    case FakeServiceMode::PageCaptcha:
+      ApplyWebRules(service, false, true, false);
+      return;
+    case FakeServiceMode::PageCursorStuck:
+      ApplyWebRules(service, false, false, true);
       return;
   }
 }
