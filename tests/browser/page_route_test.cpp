@@ -26,6 +26,8 @@
 #include "app/desktop/notice_balloon.h"
 #include "app/desktop/qt_desktop.h"
 #include "app/desktop/web_session_wiring.h"
+#include "app/messages/page_route_texts.h"
+#include "app/messages/refusal_texts.h"
 #include "app/platform/worker_threads.h"
 #include "app/store/collection_database.h"
 #include "app/store/profile_file.h"
@@ -303,6 +305,66 @@ TEST_F(PageRouteTest, LoginInsideTrawlixSendsTheSessionsCookieOnlyToTheService) 
   }
   EXPECT_GT(withCookie, 2);
   EXPECT_EQ(CountSinceStart(FakeRoute::PostListing), 0) << "the direct route sufficed";
+}
+
+}  // namespace
+
+namespace {
+
+std::string Summary(int listed, const Text& reason = "") {
+  return LocalToUtf8(SummaryNoticeWithReason(listed, 0, reason));
+}
+
+TEST_F(PageRouteTest, LoginWallIsPassedThroughThePagesWindowAndTheListGoesOn) {
+  const FakeAuthor author = MakeFakeAuthor(75, "要登录的作者", 40, 1500);
+  ApplyFakeServiceMode(service, FakeServiceMode::PageWantsLogin);
+  ASSERT_NO_FATAL_FAILURE(Start(author));
+
+  window.LinkEdit()->setText(Q(service.ShortLink(author.works[0].awemeId)));
+  QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
+  QWebEngineView* page = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (page = PageWindowInFront()) != nullptr; }, 60000))
+      << "the login wall's window did not come to the front";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return BalloonText() == LocalToUtf8(PageNeedsUserNotice()); }, 10000))
+      << BalloonText();
+  page->page()->runJavaScript(QStringLiteral("document.getElementById('wall-login').click()"));
+  ASSERT_NO_FATAL_FAILURE(WaitForTheEnd());
+  EXPECT_EQ(BalloonText(), Summary(40));
+  ExpectWholeArchive(author, InOrder(40));
+  EXPECT_TRUE(session->LoggedIn());
+}
+
+TEST_F(PageRouteTest, ClosingThePagesWindowEndsTheListingCutShort) {
+  const FakeAuthor author = MakeFakeAuthor(76, "关掉窗口的作者", 30, 1500);
+  // The direct lookup is answered, the direct listing refused: the author's page shows a
+  // captcha, and the user closes its window instead of solving it.
+  ApplyFakeServiceMode(service, FakeServiceMode::ListingRefused);
+  FakeWebRules rules;
+  rules.captcha = true;
+  service.SetWebRules(rules);
+  ASSERT_NO_FATAL_FAILURE(Start(author));
+
+  window.LinkEdit()->setText(Q(service.ShortLink(author.works[0].awemeId)));
+  QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
+  QWebEngineView* page = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (page = PageWindowInFront()) != nullptr; }, 60000));
+  page->close();
+  ASSERT_NO_FATAL_FAILURE(WaitForTheEnd());
+  EXPECT_EQ(BalloonText(), Summary(0, PageStalledNotice(0)));
+  EXPECT_EQ(window.WorkList()->model()->rowCount(), 0);
+  EXPECT_FALSE(service.CaptchaSolved());
+}
+
+TEST_F(PageRouteTest, ListWhoseCursorStopsMovingEndsAfterAFewFruitlessScrolls) {
+  const FakeAuthor author = MakeFakeAuthor(77, "游标不动的作者", 60, 1500);
+  ApplyFakeServiceMode(service, FakeServiceMode::PageCursorStuck);
+  ASSERT_NO_FATAL_FAILURE(Start(author));
+
+  ASSERT_NO_FATAL_FAILURE(Collect(service.ShortLink(author.works[0].awemeId)));
+  EXPECT_EQ(BalloonText(), Summary(36, PageStalledNotice(36)));
+  ExpectWholeArchive(author, InOrder(36));
+  // The first answer, the second, then the second again at each scroll, 3 + 1 times.
+  EXPECT_EQ(CountSinceStart(FakeRoute::PostListing), 2 + 4);
 }
 
 }  // namespace
