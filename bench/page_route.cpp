@@ -7,9 +7,10 @@
 // pacing (200 ms after each new work) and the fake page's answers paced at 300 ms each;
 // floor_s is the sum of both paces, peak_rss_mb the process's high-water mark with the
 // engine running (its helper processes not included). DirectOnly: 100 works the service
-// answers directly, in a process that carries the engine but never starts it: its
-// peak_rss_mb compares with bench_collection's HundredWorksOfOneMegabyte. Run each on its
-// own: the peak is the process's.
+// answers directly, with the session wired as the program wires it: engine_loaded says
+// whether the engine's library was ever mapped (it must not be), peak_rss_mb is that of a
+// process with a QApplication on the display and no engine. Run each on its own: the peak
+// is the process's.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "app/browser/page_source.h"
@@ -36,6 +38,13 @@ namespace {
 
 constexpr int kPauseMilliseconds = 200;
 constexpr int kAnswerMilliseconds = 300;
+
+// Whether the process has the engine's library mapped.
+bool EngineLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  const std::string all((std::istreambuf_iterator<char>(maps)), {});
+  return all.find("libQt6WebEngineCore") != std::string::npos;
+}
 
 double PeakRssMegabytes() {
   rusage usage{};
@@ -60,6 +69,7 @@ double CollectOnce(FakeDouyinService& service, const FakeAuthor& author) {
   WebSessionSettings web;
   web.endpoints = service.Endpoints();
   web.profileFolder = QString::fromStdString((scratch.Path() / "profile").string());
+  web.engineModule = QStringLiteral(TRAWLIX_WEB_ENGINE_MODULE);
   WebSession session(web);
   workflow->makePageSource = [&session] { return std::make_shared<PageSource>(session, nullptr); };
 
@@ -114,6 +124,7 @@ void DirectOnly(benchmark::State& bench) {
   service.AddAuthor(author);
   for (auto _ : bench) bench.SetIterationTime(CollectOnce(service, author));
   bench.counters["peak_rss_mb"] = PeakRssMegabytes();
+  bench.counters["engine_loaded"] = EngineLoaded() ? 1 : 0;
 }
 
 BENCHMARK(ThroughThePage)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

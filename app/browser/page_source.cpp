@@ -3,13 +3,12 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
-#include <QUrl>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 
-#include "app/browser/page_reader.h"
-#include "app/browser/page_scripts.h"
+#include "app/browser/page_inbox.h"
 #include "app/browser/web_session.h"
 #include "app/messages/page_route_texts.h"
 #include "app/service/service_answers.h"
@@ -29,9 +28,9 @@ ServiceAnswer PageAnswer(const std::string& body) {
 
 }  // namespace
 
-// The reader lives and dies on the window thread; this holds it for the source.
+// The page lives and dies on the window thread; this holds it for the source.
 struct PageSource::Holder {
-  PageReader* reader = nullptr;
+  std::unique_ptr<EnginePage> page;
 };
 
 PageSource::PageSource(WebSession& session, std::function<void(const Text&)> tell)
@@ -40,10 +39,10 @@ PageSource::PageSource(WebSession& session, std::function<void(const Text&)> tel
 PageSource::~PageSource() {
   const std::shared_ptr<Holder> holder = holder_;
   QMetaObject::invokeMethod(
-      &session_, [holder] { delete holder->reader; holder->reader = nullptr; }, Qt::QueuedConnection);
+      &session_, [holder] { holder->page.reset(); }, Qt::QueuedConnection);
 }
 
-bool PageSource::OnWindowThread(std::function<void(PageReader*& reader)> task) {
+bool PageSource::OnWindowThread(std::function<void(EnginePage* page)> task) {
   // Waiting for the window thread on the window thread would wait for ever.
   if (QThread::currentThread() == session_.thread()) return false;
   struct Done {
@@ -56,7 +55,7 @@ bool PageSource::OnWindowThread(std::function<void(PageReader*& reader)> task) {
   QMetaObject::invokeMethod(
       &session_,
       [task, holder, done] {
-        task(holder->reader);
+        task(holder->page.get());
         {
           std::lock_guard lock(done->mutex);
           done->done = true;
@@ -73,17 +72,22 @@ bool PageSource::OpenPage(const Text& address) {
   waitedForUser_ = false;
   WebSession* session = &session_;
   const std::shared_ptr<PageInbox> inbox = inbox_;
-  const QUrl url(QString::fromStdString(address));
-  return OnWindowThread([session, inbox, url](PageReader*& reader) {
-    delete reader;
-    reader = new PageReader(*session, inbox);
-    reader->Open(url);
+  const std::shared_ptr<Holder> holder = holder_;
+  const auto opened = std::make_shared<std::atomic<bool>>(false);
+  const bool ran = OnWindowThread([session, inbox, holder, address, opened](EnginePage*) {
+    holder->page.reset();
+    WebEngine* engine = session->Engine();
+    if (engine == nullptr) return;
+    holder->page = engine->NewPage(inbox);
+    holder->page->Open(address);
+    *opened = true;
   });
+  return ran && *opened;
 }
 
 void PageSource::BringToUser() {
-  OnWindowThread([](PageReader*& reader) {
-    if (reader != nullptr) reader->ShowToUser();
+  OnWindowThread([](EnginePage* page) {
+    if (page != nullptr) page->ShowToUser();
   });
   if (!waitedForUser_ && tell_) tell_(PageNeedsUserNotice());
   waitedForUser_ = true;
@@ -149,8 +153,8 @@ WorksPage PageSource::AuthorPage(const Text& secUid, const ListingPoint& point) 
                       point.workId == lastHandedOut_;
   int wait = settings.scrollAnswerMilliseconds;
   if (goesOn) {
-    OnWindowThread([](PageReader*& reader) {
-      if (reader != nullptr) reader->Scroll();
+    OnWindowThread([](EnginePage* page) {
+      if (page != nullptr) page->Scroll();
     });
   } else {
     listedSecUid_ = secUid;
@@ -213,8 +217,8 @@ WorksPage PageSource::AuthorPage(const Text& secUid, const ListingPoint& point) 
       }
     }
     if (++fruitless > mayRepeat) return stalled;
-    OnWindowThread([](PageReader*& reader) {
-      if (reader != nullptr) reader->Scroll();
+    OnWindowThread([](EnginePage* page) {
+      if (page != nullptr) page->Scroll();
     });
   }
 }

@@ -15,7 +15,7 @@
 
 #include "app/works/work_source.h"
 
-class PageReader;
+class EnginePage;
 class WebSession;
 struct PageInbox;
 struct WebSessionSettings;
@@ -43,8 +43,9 @@ class PageSource : public WorkSource {
   enum class Waited { Answer, TimeUp, Closed };
   struct Holder;
 
-  // Runs task with the page's reader on the window thread and waits for it (bounded).
-  bool OnWindowThread(std::function<void(PageReader*& reader)> task);
+  // Runs task with the page (nullptr before one is open) on the window thread and waits for
+  // it (bounded).
+  bool OnWindowThread(std::function<void(EnginePage* page)> task);
   // Opens a fresh page at address with a fresh inbox.
   bool OpenPage(const Text& address);
   // Waits for the next answer of path; a page that needs the user is brought to the front

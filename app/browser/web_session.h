@@ -1,30 +1,31 @@
 #pragma once
 // The web session: the service's own web pages in the browser engine the program carries
-// (Qt WebEngine), in one profile that keeps its cookies and storage in a folder beside the
-// program, readable by the user alone, as the database is: it holds a login. The session
-// presents itself as the Chrome it is built on. Nothing starts until a page is first
-// needed: a program that never opens a page starts no engine and holds no more memory.
+// (Qt WebEngine, in its module: web_engine.h), in one profile that keeps its cookies and
+// storage in a folder beside the program, readable by the user alone, as the database is:
+// it holds a login. The session presents itself as the Chrome it is built on. Nothing is
+// loaded or started until a page is first needed: a program that never opens a page loads
+// no engine and holds no more memory.
 //
 // The session lives on the window thread, as every object of the engine must. Its cookies
 // of the service's web host are copied, as they change, into a store that any thread reads.
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 
+#include "app/browser/web_engine.h"
 #include "app/service/service_endpoints.h"
 #include "common/text_types.h"
 
-class QNetworkCookie;
-class QWebEngineProfile;
-class QWebEngineView;
+class QLibrary;
 
 struct WebSessionSettings {
   ServiceEndpoints endpoints;
   QString profileFolder;  // made with mode 0700 when the engine starts
+  QString engineModule;   // the engine's module (trawlix-web-engine.so), loaded when needed
   // How long a page route waits: for a page's first answer after it was opened; for an
   // answer after a scroll; for the user, when a page needs them (a captcha, a login wall).
   int firstAnswerMilliseconds = 30000;
@@ -41,15 +42,15 @@ class SessionCookies {
   explicit SessionCookies(Text webHost) : webHost_(std::move(webHost)) {}
   // Keeps or forgets a cookie; one of another host, or one that cannot go into a header
   // line, is left out.
-  void Keep(const QNetworkCookie& cookie);
-  void Forget(const QNetworkCookie& cookie);
+  void Keep(const EngineCookie& cookie);
+  void Forget(const EngineCookie& cookie);
   // "name=value; name=value" of every kept cookie; empty without any.
   Text Header() const;
   // A login cookie ("sessionid") is among them.
   bool LoggedIn() const;
 
  private:
-  bool OfServiceHost(const QNetworkCookie& cookie) const;
+  bool OfServiceHost(const EngineCookie& cookie) const;
 
   const Text webHost_;
   mutable std::mutex mutex_;
@@ -64,8 +65,9 @@ class WebSession : public QObject {
   ~WebSession() override;
 
   const WebSessionSettings& Settings() const { return settings_; }
-  // The profile; the first call starts the engine. Window thread only.
-  QWebEngineProfile* Profile();
+  // The engine with the session's profile; the first call loads the module and starts it.
+  // nullptr when the module cannot be loaded. Window thread only.
+  WebEngine* Engine();
   // An earlier run left cookies in the profile's folder: a login to read. Any thread.
   bool LeftCookiesBefore() const;
   // Shows the window on the service's home page in the session's profile, where the user
@@ -81,15 +83,12 @@ class WebSession : public QObject {
   void LoginChanged(bool loggedIn);
 
  private:
-  void CookieAdded(const QNetworkCookie& cookie);
-  void CookieRemoved(const QNetworkCookie& cookie);
+  void CookieChanged(const EngineCookie& cookie, bool added);
 
   const WebSessionSettings settings_;
-  QWebEngineProfile* profile_ = nullptr;
-  QPointer<QWebEngineView> loginWindow_;
+  std::unique_ptr<QLibrary> module_;
+  std::unique_ptr<WebEngine> engine_;
+  bool moduleFailed_ = false;
   SessionCookies cookies_;
   bool loggedIn_ = false;
 };
-
-// The User-Agent of the engine without its "QtWebEngine/<version>" token: the Chrome it is.
-QString ChromeUserAgent(const QString& engineUserAgent);

@@ -37,8 +37,9 @@ int main(int argc, char** argv) {
   // The service's pages in a profile beside the program, started when first needed.
   WebSessionSettings web;
   web.endpoints = workflow->endpoints;
-  web.profileFolder =
-      WebProfileFolder(QString::fromStdString(LocalToUtf8(state->programDirectory)));
+  const QString programDirectory = QString::fromStdString(LocalToUtf8(state->programDirectory));
+  web.profileFolder = WebProfileFolder(programDirectory);
+  web.engineModule = WebEngineModule(programDirectory);
   WebSession session(web);
   WireWebSession(workflow, session, window);
 

@@ -16,5 +16,5 @@ void WireWebSession(const WorkflowPtr& workflow, WebSession& session, MainWindow
   workflow->sessionCookie = [&session] { return session.CookieHeader(); };
   window.SetLoginHandler([&session] { session.ShowLoginWindow(); });
   QObject::connect(&session, &WebSession::LoginChanged, &window, &MainWindow::SetLoggedIn);
-  if (session.LeftCookiesBefore()) session.Profile();
+  if (session.LeftCookiesBefore()) session.Engine();
 }

@@ -110,6 +110,7 @@ class PageRouteTest : public ::testing::Test {
     WebSessionSettings web;
     web.endpoints = service.Endpoints();
     web.profileFolder = Q((scratch.Path() / "profile").string());
+    web.engineModule = QStringLiteral(TRAWLIX_WEB_ENGINE_MODULE);
     web.scrollAnswerMilliseconds = 3000;
     web.fruitlessScrolls = 3;
     web.userWaitMilliseconds = 60000;

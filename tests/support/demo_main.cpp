@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
   WebSessionSettings web;
   web.endpoints = service.Endpoints();
   web.profileFolder = QString::fromStdString(folder + "/浏览器资料");
+  web.engineModule = QStringLiteral(TRAWLIX_WEB_ENGINE_MODULE);
   WebSession session(web);
   WireWebSession(workflow, session, window);
   window.LinkEdit()->setText(QString::fromStdString(DemoLinks(service, sample)));

@@ -8,9 +8,7 @@
 
 #include <QString>
 
-// The API paths whose answers are read: a work's detail and an author's list of works.
-inline constexpr const char* kDetailAnswerPath = "/aweme/v1/web/aweme/detail/";
-inline constexpr const char* kPostAnswerPath = "/aweme/v1/web/aweme/post/";
+#include "app/browser/page_inbox.h"
 
 // The name the bridge's object carries on the web channel.
 inline constexpr const char* kBridgeObjectName = "trawlix";

@@ -1,13 +1,13 @@
-#include "app/browser/page_reader.h"
+#include "app/browser/engine/engine_page.h"
 
 #include <QCloseEvent>
+#include <QUrl>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
-#include "app/browser/page_scripts.h"
-#include "app/browser/web_session.h"
+#include "app/browser/engine/page_scripts.h"
 
 // The page's window: painted at its size but kept off the screen until the user is needed;
 // closing it tells the inbox and only hides it.
@@ -48,26 +48,26 @@ void PageBridge::answer(const QString& path, const QString& body) {
   inbox_->changed.notify_all();
 }
 
-PageReader::PageReader(WebSession& session, std::shared_ptr<PageInbox> inbox, QObject* parent)
-    : QObject(parent), inbox_(std::move(inbox)) {
+QtEnginePage::QtEnginePage(QWebEngineProfile* profile, std::shared_ptr<PageInbox> inbox)
+    : inbox_(std::move(inbox)) {
   window_ = new PageWindow(inbox_);
-  page_ = new QWebEnginePage(session.Profile(), window_);
+  page_ = new QWebEnginePage(profile, window_);
   channel_ = new QWebChannel(page_);
   channel_->registerObject(QString::fromLatin1(kBridgeObjectName), new PageBridge(inbox_, channel_));
   page_->setWebChannel(channel_, QWebEngineScript::ApplicationWorld);
   window_->setPage(page_);
-  connect(page_, &QWebEnginePage::titleChanged, this, &PageReader::TitleChanged);
+  connect(page_, &QWebEnginePage::titleChanged, this, &QtEnginePage::TitleChanged);
   // Painted and laid out at its size, as a page in front of a user is, yet not on screen.
   window_->show();
 }
 
-PageReader::~PageReader() { delete window_; }
+QtEnginePage::~QtEnginePage() { delete window_; }
 
-void PageReader::Open(const QUrl& url) { page_->load(url); }
+void QtEnginePage::Open(const std::string& url) { page_->load(QUrl(QString::fromStdString(url))); }
 
-void PageReader::Scroll() { page_->runJavaScript(ScrollToEndScript(), QWebEngineScript::ApplicationWorld); }
+void QtEnginePage::Scroll() { page_->runJavaScript(ScrollToEndScript(), QWebEngineScript::ApplicationWorld); }
 
-void PageReader::ShowToUser() {
+void QtEnginePage::ShowToUser() {
   if (window_->testAttribute(Qt::WA_DontShowOnScreen)) {
     window_->hide();
     window_->setAttribute(Qt::WA_DontShowOnScreen, false);
@@ -77,7 +77,7 @@ void PageReader::ShowToUser() {
   window_->activateWindow();
 }
 
-void PageReader::TitleChanged(const QString& title) {
+void QtEnginePage::TitleChanged(const QString& title) {
   window_->setWindowTitle(title);
   {
     std::lock_guard lock(inbox_->mutex);

@@ -1,4 +1,4 @@
-#include "app/browser/page_scripts.h"
+#include "app/browser/engine/page_scripts.h"
 
 #include <QFile>
 
