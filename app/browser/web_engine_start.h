@@ -6,9 +6,10 @@
 
 // Chromium's sandbox stays on, except for a program run as root, where Chromium refuses to
 // start with it (containers, CI): then it is turned off for this process. The engine draws
-// in software (--disable-gpu): its pages are a login, a captcha and lists read off screen,
-// and a program whose GL contexts were shared for it from the start would hold a GL context
-// and its memory from the first moment, also when no page is ever opened.
+// in software (--disable-gpu): its pages are a login, a captcha and lists read off screen.
+// The GL contexts are not shared from the start (Qt::AA_ShareOpenGLContexts), which would
+// hold a GL context and its memory from the first moment, also when no page is ever
+// opened: the session makes the shared context when it loads the engine.
 void PrepareWebEngine();
 
 // The session's profile folder beside the program: programDirectory + "/浏览器资料".

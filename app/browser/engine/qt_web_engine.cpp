@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QNetworkCookie>
 #include <QPointer>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QUrl>
 #include <QWebEngineCookieStore>
@@ -102,5 +103,8 @@ class QtWebEngine : public WebEngine {
 }  // namespace
 
 extern "C" Q_DECL_EXPORT WebEngine* TrawlixMakeWebEngine(const WebEngineOptions& options) {
+  // The scene graph the engine's views draw with, as Qt WebEngine sets it when it is linked
+  // into a program (the GL context it shares is the session's: web_session.cpp).
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGLRhi);
   return new QtWebEngine(options);
 }
