@@ -156,9 +156,10 @@ void Collection::ListAuthorWorks() {
       if (page.last || (pastDirectStop && pageOfKnownWorks && owed.empty())) break;
       continue;
     }
-    if (pageOfKnownWorks && (owed.empty() || page.last || located.count(at.workId))) {
-      break;
-    }
+    const bool askedThereBefore = located.count(at.workId) > 0;
+    if (pageOfKnownWorks && (owed.empty() || page.last || askedThereBefore)) break;
+    // A page of pinned works alone, to be asked at a work asked at before, would come again.
+    if (unpinned == 0 && askedThereBefore) break;
   }
 }
 

@@ -5,6 +5,7 @@
 // it goes on, when it ends, and that no work is listed twice or missed.
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <set>
 
@@ -69,7 +70,6 @@ class ScriptedPage : public WorkSource {
   int Lookups() const { std::lock_guard lock(mutex_); return lookups_; }
   void Replace(const FakeAuthor& author) { std::lock_guard lock(mutex_); author_ = author; }
 
- private:
   Work WorkOf(const FakeWork& w) const {
     Work work;
     work.id = w.awemeId;
@@ -83,6 +83,7 @@ class ScriptedPage : public WorkSource {
     return work;
   }
 
+ private:
   const FakeDouyinService& service_;
   FakeAuthor author_;
   const size_t perAnswer_;
@@ -185,6 +186,43 @@ TEST_F(PageRouteListingTest, PageThatStopsBringingWorksEndsTheListingSayingSo) {
   EXPECT_EQ(RowIds(), IdsOf(author, 0, 18));
   EXPECT_EQ(NoticeTexts().back(), SummaryText(18, 0, LocalToUtf8(PageStalledNotice(18))));
   EXPECT_EQ(page->Asked(), 2) << "a stalled page is not asked again";
+}
+
+// A direct source whose every page is the same two pinned works: a hostile or broken list.
+class PinnedOnlySource : public WorkSource {
+ public:
+  PinnedOnlySource(const FakeDouyinService& service, const FakeAuthor& author)
+      : page_(service, author, 18), author_(author) {}
+  LinkedWorkId WorkIdOfLink(const Text&) override { return {author_.works[0].awemeId, {}}; }
+  WorkLookup LookupWork(const Text&) override {
+    WorkLookup lookup;
+    lookup.verdict = DetailVerdict::Work;
+    lookup.work = page_.WorkOf(author_.works[0]);
+    return lookup;
+  }
+  WorksPage AuthorPage(const Text&, const ListingPoint&) override {
+    ++asked;
+    WorksPage page;
+    page.verdict = PageVerdict::Works;
+    page.works = {page_.WorkOf(author_.works[0]), page_.WorkOf(author_.works[1])};
+    return page;
+  }
+  std::atomic<int> asked{0};
+
+ private:
+  ScriptedPage page_;
+  const FakeAuthor author_;
+};
+
+TEST_F(PageRouteListingTest, PageOfPinnedWorksAloneIsNotAskedForEver) {
+  FakeAuthor author = MakeFakeAuthor(85, "只有置顶的作者", 2, 1000);
+  for (FakeWork& w : author.works) w.pinned = true;
+  service.AddAuthor(author);
+  auto source = std::make_shared<PinnedOnlySource>(service, author);
+  workflow->makeSource = [source](const ServiceSession&) { return source; };
+  Collect(service.ShortLink(author.works[0].awemeId));
+  EXPECT_EQ(RowIds(), IdsOf(author, 0, 2));
+  EXPECT_EQ(source->asked, 2) << "the second ask, at the last pinned work, came again";
 }
 
 }  // namespace
