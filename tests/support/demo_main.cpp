@@ -14,6 +14,9 @@
 // --service MODE makes the fake behave as the real service does today in one way (an empty
 // answer, a listing cut short, a forbidden first mirror, ...); --service list names them.
 // --cookie puts a made-up logged-in cookie into the database, as a user would paste one.
+// --folder DIR uses DIR (kept as it is, database and videos) instead of a fresh folder: a
+// later run of the demo then goes on from an earlier one's archive, as a later start of the
+// program does.
 // The demo's own browser engine (the page route, "登录抖音") trusts the fake's certificate
 // through a home folder of its own inside that folder.
 
@@ -94,6 +97,7 @@ int main(int argc, char** argv) {
   bool autoCollect = false;
   bool withCookie = false;
   int authors = 1;
+  std::string givenFolder;
   FakeServiceMode mode = FakeServiceMode::Polite;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
     else if (arg == "--auto") autoCollect = true;
     else if (arg == "--cookie") withCookie = true;
     else if (arg == "--authors" && i + 1 < argc) authors = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--folder" && i + 1 < argc) givenFolder = argv[++i];
     else if (arg == "--service" && i + 1 < argc) {
       const std::optional<FakeServiceMode> named = FakeServiceModeNamed(argv[++i]);
       if (!named) {
@@ -133,8 +138,12 @@ int main(int argc, char** argv) {
   std::printf("trawlix-demo: the service is %s: %s\n", FakeServiceModeInfoOf(mode).name,
               FakeServiceModeInfoOf(mode).description);
 
-  std::string folder = (std::filesystem::temp_directory_path() / "trawlix-demo-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) return 1;
+  std::string folder = givenFolder;
+  if (folder.empty()) {
+    folder = (std::filesystem::temp_directory_path() / "trawlix-demo-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) return 1;
+  }
+  std::filesystem::create_directories(folder);
   const std::filesystem::path saveFolder = std::filesystem::path(folder) / "videos";
   std::filesystem::create_directories(saveFolder);
   std::printf("trawlix-demo: database and videos in %s\n", folder.c_str());

@@ -34,6 +34,7 @@ bool WriteTrust(const std::string& folder, const std::string& pem) {
 
 bool TrustCertificateInHome(const std::string& home, const std::string& pem) {
   const std::string folder = home + "/.pki/nssdb";
+  std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const pid_t child = ::fork();
   if (child < 0) return false;

@@ -7,6 +7,7 @@
 
 #include <string>
 
-// Writes the certificate (PEM) into the NSS database under home; false when that failed.
+// Writes the certificate (PEM) into a fresh NSS database under home (one an earlier run left
+// there goes: its certificate was another's); false when that failed.
 // Runs in a child process, so this process's engine initialises NSS afresh.
 bool TrustCertificateInHome(const std::string& home, const std::string& pem);
