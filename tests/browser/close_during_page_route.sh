@@ -76,7 +76,7 @@ demo=$(readlink -f "$1")
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 mkdir -m 700 "$folder/runtime"
-export XDG_RUNTIME_DIR="$folder/runtime" HOME="$folder"
+export XDG_RUNTIME_DIR="$folder/runtime" HOME="$folder" QT_QPA_PLATFORM=xcb
 export QTWEBENGINE_CHROMIUM_FLAGS="--disable-background-networking --disable-component-update --disable-sync --no-first-run --disable-default-apps --disable-domain-reliability"
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" \
