@@ -1,6 +1,8 @@
 #include "app/collection/collection.h"
 
 #include "app/messages/option_texts.h"
+#include "app/collection/notices.h"
+#include "app/messages/page_route_texts.h"
 #include "app/messages/refusal_texts.h"
 #include "app/platform/file_system.h"
 #include "app/platform/resource_download.h"
@@ -17,7 +19,14 @@ Collection::Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source,
 std::optional<LinkFailure> Collection::LookupWork(const Text& link) {
   const LinkedWorkId linked = source_->WorkIdOfLink(link);
   if (linked.workId.empty()) return linked.failure;
-  const WorkLookup lookup = source_->LookupWork(linked.workId);
+  WorkLookup lookup = source_->LookupWork(linked.workId);
+  if (lookup.verdict == DetailVerdict::Refused && PageRoute() != nullptr) {
+    WorkLookup throughPage = PageRoute()->LookupWork(linked.workId);
+    if (throughPage.verdict == DetailVerdict::Work) {
+      lookup = std::move(throughPage);
+      ShowNotice(workflow_, LookupThroughPageNotice(), false);
+    }
+  }
   if (std::optional<LinkFailure> failure = LookupFailure(lookup)) return failure;
   linkedWorkId_ = linked.workId;
   lookedUpWork_ = lookup.work;

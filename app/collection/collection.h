@@ -44,13 +44,19 @@ class Collection : public std::enable_shared_from_this<Collection> {
   // nothing is listed or recorded; nullopt when the work and its author came.
   std::optional<LinkFailure> LookupWork(const Text& link);
 
+  // When the source refuses the lookup, the work is looked up through its web page (the
+  // workflow's page route), with a notice.
+  //
   // Appends the five columns, then lists page after page until a page brings nothing new
   // or the listing says it has no more: each new work gets a row, a record above every key
   // of the author's section and its download; a recorded work owed a file gets a row under
   // its record's key and is fetched from this page's addresses (the record stays as it
   // is), as does a recorded image post that misses a picture. A page the service refuses
-  // or does not answer is asked again a few times; when it stays so, the listing stops
-  // there and keeps why, for the summary and the report.
+  // goes on through the author's web page (the workflow's page route), with a notice: from
+  // the newest works, past where the direct listing stopped, to a page of known works or
+  // the end of the list. A page that is not answered is asked again a few times; when it
+  // stays so, the listing stops there and keeps why, for the summary and the report.
+  // Pinned works never make a page one of known works.
   //
   // With a date range, a work made outside it is passed over: no row, record or download,
   // and it stays unseen, so a later collection without the range takes it. The listing
@@ -101,9 +107,13 @@ class Collection : public std::enable_shared_from_this<Collection> {
   void DownloadRowWork(std::size_t index);
   RowDownload DownloadAt(std::size_t index) const;
   void WaitForDownloads();
+  // The second source of works, over the service's web pages, made when first needed;
+  // nullptr when the workflow has none.
+  WorkSource* PageRoute();
 
   const WorkflowPtr workflow_;
   const std::shared_ptr<WorkSource> source_;
+  std::shared_ptr<WorkSource> pageSource_;
   const bool cookieSet_;
   const CollectionOptions options_;
 

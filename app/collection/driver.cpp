@@ -25,8 +25,14 @@ namespace {
 // once and left out) and the certificates a cookie-carrying request trusts (those of the
 // video downloads).
 ServiceSession SessionOfPress(const WorkflowPtr& workflow) {
-  const UserCookie cookie = ReadUserCookie(workflow->state->Database());
+  UserCookie cookie = ReadUserCookie(workflow->state->Database());
   if (cookie.state == CookieState::Refused) ShowNotice(workflow, CookieRefusedNotice(), false);
+  // The cookie the user set wins whole: the login of the web session goes only without it,
+  // and only what a header line can hold.
+  if (cookie.state == CookieState::Absent && workflow->sessionCookie) {
+    const UserCookie session = CheckUserCookie(workflow->sessionCookie());
+    if (session.state == CookieState::Usable) cookie = session;
+  }
   return {workflow->endpoints, cookie.value, workflow->download.trustedCertificatePem};
 }
 

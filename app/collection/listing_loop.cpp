@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/collection/collection.h"
+#include "app/collection/notices.h"
+#include "app/messages/page_route_texts.h"
 #include "app/messages/refusal_texts.h"
 #include "app/messages/workflow_texts.h"
 #include "app/platform/worker_threads.h"
@@ -33,6 +35,8 @@ Text ListingStopNotice(const WorksPage& page, int listed, bool cookieSet) {
       return ListingRefusedNotice(listed, page.refusal, page.status, cookieSet);
     case PageVerdict::Untrusted:
       return CertificateUntrustedNotice();
+    case PageVerdict::Stalled:
+      return PageStalledNotice(listed);
     case PageVerdict::Unreachable:
     case PageVerdict::Works:
     case PageVerdict::End:
@@ -41,11 +45,9 @@ Text ListingStopNotice(const WorksPage& page, int listed, bool cookieSet) {
   return ListingUnreachableNotice(listed);
 }
 
-// A page's works against the date range. A work made before it, or pinned outside it, is
-// settled as a known work is; once every work of a page but the pinned ones was made before
-// the range, the rest of the listing, older still, holds nothing to take.
+// A page's works against the date range: once every work of a page but the pinned ones was
+// made before the range, the rest of the listing, older still, holds nothing to take.
 struct DateCounts {
-  size_t settled = 0;
   size_t unpinned = 0;
   size_t olderUnpinned = 0;
 
@@ -53,13 +55,27 @@ struct DateCounts {
   bool PassOver(const Work& work, Collection::DatePlace place) {
     if (!work.pinned) ++unpinned;
     if (place == Collection::DatePlace::Inside) return false;
-    const bool older = place == Collection::DatePlace::Older;
-    if (older || work.pinned) ++settled;
-    if (older && !work.pinned) ++olderUnpinned;
+    if (place == Collection::DatePlace::Older && !work.pinned) ++olderUnpinned;
     return true;
   }
   bool AllOlder() const { return unpinned > 0 && olderUnpinned == unpinned; }
 };
+
+// Whether a work the page route met lies at or past where the direct route stopped: that
+// work itself, or one published before it.
+bool Passes(const Work& work, const ListingPoint& stop) {
+  if (work.id == stop.workId) return true;
+  const auto seconds = [](const Text& text) -> long long {
+    if (text.empty() || text.size() > 15 ||
+        text.find_first_not_of("0123456789") != Text::npos) {
+      return -1;
+    }
+    return std::stoll(text);
+  };
+  const long long time = seconds(work.createTime);
+  const long long stopTime = seconds(stop.createTime);
+  return time >= 0 && stopTime >= 0 && time < stopTime;
+}
 
 }  // namespace
 
@@ -78,16 +94,34 @@ void Collection::ListAuthorWorks() {
   // that of the last work taken as new (the looked-up work's at first): the service finds
   // the page by the work's id, and the requests have always been made so.
   ListingPoint at{linkedWorkId_, lookedUpWork_.createTime};
+  // Where the direct route stopped: the last work it met (the looked-up work before any).
+  // A page route that goes on from there ends no earlier than past it.
+  ListingPoint directStop = at;
+  WorkSource* source = source_.get();
+  bool throughPage = false;
+  bool pastDirectStop = false;
   int failedPagesInARow = 0;
   for (;;) {
     located.insert(at.workId);
-    const WorksPage page = source_->AuthorPage(lookedUpWork_.authorSecUid, at);
+    const WorksPage page = source->AuthorPage(lookedUpWork_.authorSecUid, at);
     if (page.verdict == PageVerdict::End) break;
     if (page.verdict != PageVerdict::Works) {
       // A refused or unanswered page says nothing about the author: ask again a few times
-      // (a certificate that did not verify will not verify now), then stop and say why.
+      // (a certificate that did not verify will not verify now, a stalled page brought
+      // nothing after several scrolls already), then stop and say why.
       const bool again = page.verdict != PageVerdict::Untrusted &&
+                         page.verdict != PageVerdict::Stalled &&
                          ++failedPagesInARow <= timings.emptyPageRetries;
+      // A direct page that stays refused goes on through the author's web page, from the
+      // newest works.
+      if (!again && !throughPage && page.verdict == PageVerdict::Refused && PageRoute() != nullptr) {
+        throughPage = true;
+        source = PageRoute();
+        ShowNotice(workflow_, ListingThroughPageNotice(listed_), false);
+        at = ListingPoint{};
+        failedPagesInARow = 0;
+        continue;
+      }
       if (!again) {
         const Text reason = ListingStopNotice(page, listed_, cookieSet_);
         std::lock_guard lock(mutex_);
@@ -99,20 +133,28 @@ void Collection::ListAuthorWorks() {
     }
     failedPagesInARow = 0;
     size_t seen = 0;
+    size_t pinned = 0;
     DateCounts dates;
     for (const Work& work : page.works) {
       at.workId = work.id;
-      if (dates.PassOver(work, PlaceInDateRange(work))) continue;
+      if (work.pinned) ++pinned;
+      if (!throughPage && !work.pinned) directStop = {work.id, work.createTime};
+      if (throughPage && !work.pinned && Passes(work, directStop)) pastDirectStop = true;
+      const DatePlace place = PlaceInDateRange(work);
+      if (dates.PassOver(work, place)) {
+        // Made before the range: settled, as a known work is.
+        if (place == DatePlace::Older && !work.pinned) ++seen;
+        continue;
+      }
       const bool isNew = state.seenSet.Add(work.id);
       const auto owedWork = owed.find(work.id);
       const auto recordedWork = archive.recorded.find(work.id);
       // Recorded works count as known also while the start-up fill has not reached them.
+      bool known = true;
       if (owedWork != owed.end()) {
-        ++seen;
         ListOwedWork(owedWork->second, work);
         owed.erase(owedWork);
       } else if (recordedWork != archive.recorded.end()) {
-        ++seen;
         // A recorded image post whose video arrived may still miss pictures, and any work
         // its chosen cover or music: the archive cannot tell without the work, so each one
         // met is looked at, once. (A post that lists more pictures than are read is never
@@ -125,23 +167,35 @@ void Collection::ListAuthorWorks() {
           MeetWork(recordedWork->second, work);
         }
       } else if (isNew) {
+        known = false;
         ListNewWork(work, at);
-      } else {
-        ++seen;
       }
+      if (known && !work.pinned) ++seen;
       if (recordedWork != archive.recorded.end()) archive.recorded.erase(recordedWork);
     }
     // A page of known works ends the listing, unless works owed a video are still to be
     // met further down: then it goes on to the end of the listing, never asking twice at
-    // the same work.
-    if (seen + dates.settled == page.works.size() &&
-        (owed.empty() || page.last || located.count(at.workId))) {
-      break;
+    // the same work. Pinned works head the first page whatever their age: they never make
+    // a page one of known works. The page route goes on at least past where the direct
+    // route stopped, and ends with its list. Past the range's start, the rest of the list,
+    // older still, holds nothing to take.
+    const size_t unpinned = page.works.size() - pinned;
+    const bool pageOfKnownWorks = unpinned > 0 && seen == unpinned;
+    if (dates.AllOlder()) break;
+    if (throughPage) {
+      if (page.last || (pastDirectStop && pageOfKnownWorks && owed.empty())) break;
+      continue;
     }
-    // Past the range's start, or at a work asked at before (works passed over by the range
-    // leave a last page unseen): the same page would come again.
-    if (dates.AllOlder() || located.count(at.workId)) break;
+    // At a work asked at before (a page of pinned works alone, or works the range passed
+    // over, can leave the last work unmoved) the same page would come again.
+    if (located.count(at.workId) > 0) break;
+    if (pageOfKnownWorks && (owed.empty() || page.last)) break;
   }
+}
+
+WorkSource* Collection::PageRoute() {
+  if (!pageSource_ && workflow_->makePageSource) pageSource_ = workflow_->makePageSource();
+  return pageSource_.get();
 }
 
 void Collection::ListNewWork(const Work& work, ListingPoint& at) {

@@ -54,6 +54,13 @@ struct Workflow {
   DownloadSettings download;
   // The source of works of each press; empty: the service asked directly (ServiceClient).
   WorkSourceMaker makeSource;
+  // The second source, over the service's web pages in the web session: made by a
+  // collection when the direct lookup is refused, or the direct listing refused or cut
+  // short. Empty: there is none, and the collection stops and says why.
+  std::function<std::shared_ptr<WorkSource>()> makePageSource;
+  // The cookies of the web session's login, as a Cookie line, read at each press: sent when
+  // the database holds no cookie of the user's. Empty function or text: none.
+  std::function<Text()> sessionCookie;
   PressReports reports;
 
   // Notices are shown in the order they were asked for, although each has its own worker.

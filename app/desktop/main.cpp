@@ -1,5 +1,8 @@
 #include <QApplication>
 
+#include "app/browser/web_engine_start.h"
+#include "app/browser/web_session.h"
+
 #include "app/collection/collector_state.h"
 #include "app/collection/driver.h"
 #include "app/collection/startup.h"
@@ -7,11 +10,14 @@
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_desktop.h"
 #include "app/desktop/settings_dialog.h"
+#include "app/desktop/web_session_wiring.h"
+#include "fields/local_utf8.h"
 #include "app/desktop/work_list_actions.h"
 #include "app/platform/file_system.h"
 #include "app/platform/worker_threads.h"
 
 int main(int argc, char** argv) {
+  PrepareWebEngine();
   QApplication application(argc, argv);
   // What the whole process shares, made once before the window exists.
   const auto state = std::make_shared<CollectorState>(ProgramDirectory());
@@ -33,6 +39,14 @@ int main(int argc, char** argv) {
   // Workers may still run and use the shared state: the process ends here, at once, and
   // leaves the state to the system. Every file write is atomic, so nothing is left torn.
   window.SetCloseHandler([] { EndProcess(0); });
+  // The service's pages in a profile beside the program, started when first needed.
+  WebSessionSettings web;
+  web.endpoints = workflow->endpoints;
+  const QString programDirectory = QString::fromStdString(LocalToUtf8(state->programDirectory));
+  web.profileFolder = WebProfileFolder(programDirectory);
+  web.engineModule = WebEngineModule(programDirectory);
+  WebSession session(web);
+  WireWebSession(workflow, session, window);
 
   window.ShowAtPlace();
   StartStartupWorker(*state, desktop);

@@ -125,6 +125,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
                           "    已采集的作者，只采集新作品！");
   usageLabel_->setGeometry(312, 8, 184, 144);
 
+  // Opens the service's home page in the web session, where the user logs in.
+  loginButton_ = MakeButton(this, "LoginButton", "登录抖音");
+  loginButton_->setGeometry(312, 152, 184, 22);
+
   workList_ = new QTreeView(this);
   workList_->setObjectName(QStringLiteral("WorkList"));
   workList_->setGeometry(kWorkListPlace);
@@ -156,6 +160,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   connect(settingsButton_, &QPushButton::clicked, this, [this] {
     if (onSettings_) onSettings_();
   });
+  connect(loginButton_, &QPushButton::clicked, this, [this] {
+    if (onLogin_) onLogin_();
+  });
 
   setGeometry(kLeft, kTop, kOuterWidth, kOuterHeight);
 }
@@ -172,6 +179,13 @@ void MainWindow::SetConfigHandler(std::function<void()> handler) {
 void MainWindow::SetSettingsHandler(std::function<void()> handler) {
   onSettings_ = std::move(handler);
 }
+
+void MainWindow::SetLoginHandler(std::function<void()> handler) { onLogin_ = std::move(handler); }
+
+void MainWindow::SetLoggedIn(bool loggedIn) {
+  loginButton_->setText(QString::fromUtf8(loggedIn ? "已登录抖音" : "登录抖音"));
+}
+
 void MainWindow::SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
 
 void MainWindow::ShowAtPlace() {

@@ -41,6 +41,9 @@ class MainWindow : public QWidget {
   void SetSaveFolderHandler(std::function<void()> handler);  // SaveFolderButton clicked
   void SetConfigHandler(std::function<void()> handler);      // ConfigButton clicked
   void SetSettingsHandler(std::function<void()> handler);    // SettingsButton clicked
+  void SetLoginHandler(std::function<void()> handler);       // LoginButton clicked
+  // The login button says whether the web session is logged in: "登录抖音" or "已登录抖音".
+  void SetLoggedIn(bool loggedIn);
   // Runs when the window is closed; the program ends the process there.
   void SetCloseHandler(std::function<void()> handler);
 
@@ -55,6 +58,7 @@ class MainWindow : public QWidget {
   QPushButton* ConfigButton() const { return configButton_; }
   QPushButton* SettingsButton() const { return settingsButton_; }
   QLabel* UsageLabel() const { return usageLabel_; }
+  QPushButton* LoginButton() const { return loginButton_; }
   QTreeView* WorkList() const { return workList_; }
   NoticeBalloon* Balloon() const { return balloon_; }
 
@@ -75,6 +79,7 @@ class MainWindow : public QWidget {
   QPushButton* configButton_;
   QPushButton* settingsButton_;
   QLabel* usageLabel_;
+  QPushButton* loginButton_;
   QTreeView* workList_;
   NoticeBalloon* balloon_;
   // The client area's size at the start size; the work list grows by what the window has
@@ -84,5 +89,6 @@ class MainWindow : public QWidget {
   std::function<void()> onSaveFolder_;
   std::function<void()> onConfig_;
   std::function<void()> onSettings_;
+  std::function<void()> onLogin_;
   std::function<void()> onClose_;
 };

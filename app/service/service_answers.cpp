@@ -108,3 +108,10 @@ WorksPage ReadListingPage(const ServiceAnswer& answer) {
   }
   return reading(PageVerdict::Refused, ServiceRefusal::NothingInside);
 }
+
+bool SaysNotLoggedIn(const ServiceAnswer& answer) {
+  JsonDocument json;
+  if (ApiRefusal(answer, json) != ServiceRefusal::None) return false;
+  return json.GetText("['status_code']") == "2483" ||
+         json.TypeOf("['not_login_module']") != JsonDocument::kTypeMissing;
+}

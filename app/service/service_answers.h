@@ -36,3 +36,7 @@ WorkLookup ReadDetailAnswer(const ServiceAnswer& answer);
 // not say has_more 0 (the bare {"status_code":0}, or has_more 1 with nothing in it) is a
 // refusal, not the end.
 WorksPage ReadListingPage(const ServiceAnswer& answer);
+
+// Whether an answer is the service's login wall: status_code 2483, or a not_login_module
+// member (what a web page's request gets when the list wants a logged-in session).
+bool SaysNotLoggedIn(const ServiceAnswer& answer);

@@ -11,6 +11,10 @@ Text ServiceEndpoints::WorkAddress(const Text& workId) const {
   return "https://" + webHost + Text(kWebWorkPaths[0]) + workId;
 }
 
+Text ServiceEndpoints::AuthorAddress(const Text& secUid) const {
+  return "https://" + webHost + "/user/" + secUid;
+}
+
 Text ServiceEndpoints::SharePagePrefix() const {
   return "https://" + shareHost + "/share/video/";
 }

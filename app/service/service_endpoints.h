@@ -28,6 +28,8 @@ struct ServiceEndpoints {
   Text SharePagePrefix() const;
   // A work's own page on the web host: "https://" + web host + "/video/" + the work id.
   Text WorkAddress(const Text& workId) const;
+  // An author's own page on the web host: "https://" + web host + "/user/" + the sec_uid.
+  Text AuthorAddress(const Text& secUid) const;
 
   // The detail API address for one work; the id is inserted as it is.
   Text DetailAddress(const Text& workId) const;

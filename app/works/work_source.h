@@ -49,6 +49,10 @@ enum class PageVerdict {
   Refused,      // a page the service would not give (see refusal)
   Unreachable,
   Untrusted,
+  // The service's web page stopped bringing works before its list said it ended: several
+  // scrolls in a row brought nothing new, or the user closed the page's window while it
+  // waited for them.
+  Stalled,
 };
 
 struct WorksPage {

@@ -74,6 +74,7 @@ TEST(MainWindowTest, EveryControlSitsAtItsPlaceWithItsText) {
        Q("使用说明：\n\n    非置顶的最新作品链接，复制到左边，点击采集。\n"
          "    复制置顶的链接将会无法采集！！！\n\n"
          "    只支持作品链接，其他链接无法采集作者的作品。\n    已采集的作者，只采集新作品！")},
+      {"LoginButton", {312, 152, 184, 22}, Q("登录抖音")},
       {"WorkList", {8, 176, 480, 392}, QString()},
   };
   for (const Control& c : controls) {
@@ -109,8 +110,9 @@ TEST(MainWindowTest, EveryControlSitsAtItsPlaceWithItsText) {
 
 TEST(MainWindowTest, ButtonsCallTheirHandlers) {
   MainWindow window;
-  int collect = 0, save = 0, config = 0, settings = 0;
+  int collect = 0, save = 0, config = 0, settings = 0, login = 0;
   window.SetCollectHandler([&] { ++collect; });
+  window.SetLoginHandler([&] { ++login; });
   window.SetSaveFolderHandler([&] { ++save; });
   window.SetConfigHandler([&] { ++config; });
   window.SetSettingsHandler([&] { ++settings; });
@@ -121,6 +123,10 @@ TEST(MainWindowTest, ButtonsCallTheirHandlers) {
   QTest::mouseClick(window.ConfigButton(), Qt::LeftButton);
   QTest::mouseClick(window.ConfigButton(), Qt::LeftButton);
   QTest::mouseClick(window.SaveFolderButton(), Qt::LeftButton);
+  QTest::mouseClick(window.LoginButton(), Qt::LeftButton);
+  EXPECT_EQ(login, 1);
+  window.SetLoggedIn(true);
+  EXPECT_EQ(window.LoginButton()->text(), Q("已登录抖音"));
   EXPECT_EQ(collect, 1);
   EXPECT_EQ(config, 2);
   EXPECT_EQ(save, 1);

@@ -53,6 +53,12 @@ ModeEnding EndingOf(FakeServiceMode mode) {
     case FakeServiceMode::RangesIgnored:
       return {kWorks, whole};
     case FakeServiceMode::EmptyBody:
+    // Without a browser session only the page could sign: the lookup's request is the
+    // first one without the page's token, which gets the empty answer.
+    case FakeServiceMode::PageOnly:
+    case FakeServiceMode::PageWantsLogin:
+    case FakeServiceMode::PageCaptcha:
+    case FakeServiceMode::PageCursorStuck:
       return {0, LookupRefusedNotice(ServiceRefusal::EmptyBody, 200, false), true};
     case FakeServiceMode::ArgusBlocked:
       return {0, LookupRefusedNotice(ServiceRefusal::SecurityGate, 403, false), true};

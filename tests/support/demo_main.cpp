@@ -14,6 +14,11 @@
 // --service MODE makes the fake behave as the real service does today in one way (an empty
 // answer, a listing cut short, a forbidden first mirror, ...); --service list names them.
 // --cookie puts a made-up logged-in cookie into the database, as a user would paste one.
+// --folder DIR uses DIR (kept as it is, database and videos) instead of a fresh folder: a
+// later run of the demo then goes on from an earlier one's archive, as a later start of the
+// program does.
+// The demo's own browser engine (the page route, "登录抖音") trusts the fake's certificate
+// through a home folder of its own inside that folder.
 
 #include <QApplication>
 #include <QLineEdit>
@@ -26,11 +31,15 @@
 #include <string>
 #include <vector>
 
+#include "app/browser/web_engine_start.h"
+#include "app/browser/web_session.h"
+
 #include "app/store/collection_database.h"
 #include "app/collection/collector_state.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_desktop.h"
 #include "app/desktop/settings_dialog.h"
+#include "app/desktop/web_session_wiring.h"
 #include "app/desktop/work_list_actions.h"
 #include "app/collection/driver.h"
 #include "fields/local_utf8.h"
@@ -40,6 +49,7 @@
 #include "app/store/profile_file.h"
 #include "app/store/user_cookie.h"
 #include "tests/support/fake_douyin_service.h"
+#include "tests/support/nss_trust.h"
 #include "tests/support/fake_service_modes.h"
 
 namespace {
@@ -88,6 +98,7 @@ int main(int argc, char** argv) {
   bool autoCollect = false;
   bool withCookie = false;
   int authors = 1;
+  std::string givenFolder;
   FakeServiceMode mode = FakeServiceMode::Polite;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -97,6 +108,7 @@ int main(int argc, char** argv) {
     else if (arg == "--auto") autoCollect = true;
     else if (arg == "--cookie") withCookie = true;
     else if (arg == "--authors" && i + 1 < argc) authors = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--folder" && i + 1 < argc) givenFolder = argv[++i];
     else if (arg == "--service" && i + 1 < argc) {
       const std::optional<FakeServiceMode> named = FakeServiceModeNamed(argv[++i]);
       if (!named) {
@@ -109,6 +121,7 @@ int main(int argc, char** argv) {
       mode = *named;
     }
   }
+  PrepareWebEngine();
   QApplication application(argc, argv);
 
   FakeDouyinService service;
@@ -126,12 +139,24 @@ int main(int argc, char** argv) {
   std::printf("trawlix-demo: the service is %s: %s\n", FakeServiceModeInfoOf(mode).name,
               FakeServiceModeInfoOf(mode).description);
 
-  std::string folder = (std::filesystem::temp_directory_path() / "trawlix-demo-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) return 1;
+  std::string folder = givenFolder;
+  if (folder.empty()) {
+    folder = (std::filesystem::temp_directory_path() / "trawlix-demo-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) return 1;
+  }
+  std::filesystem::create_directories(folder);
   const std::filesystem::path saveFolder = std::filesystem::path(folder) / "videos";
   std::filesystem::create_directories(saveFolder);
   std::printf("trawlix-demo: database and videos in %s\n", folder.c_str());
   std::fflush(stdout);
+  // The demo's browser engine trusts the fake service's certificate through the NSS
+  // database of a home folder of its own, as a system trusts an authority; the user's own
+  // home is left alone.
+  const std::string home = folder + "/home";
+  qputenv("HOME", home.c_str());
+  if (!TrustCertificateInHome(home, service.CertificatePem())) {
+    std::printf("trawlix-demo: the browser engine will not trust the fake service\n");
+  }
 
   auto state = std::make_shared<CollectorState>(Utf8ToLocal(folder));
   state->Database().WriteSaveFolder(Utf8ToLocal(saveFolder.string() + "/"));
@@ -153,6 +178,12 @@ int main(int argc, char** argv) {
                        [state](const SettingsValues& values) { return WriteSettings(*state, values); });
   });
   window.SetCloseHandler([] { EndProcess(0); });
+  WebSessionSettings web;
+  web.endpoints = service.Endpoints();
+  web.profileFolder = QString::fromStdString(folder + "/浏览器资料");
+  web.engineModule = QStringLiteral(TRAWLIX_WEB_ENGINE_MODULE);
+  WebSession session(web);
+  WireWebSession(workflow, session, window);
   window.LinkEdit()->setText(QString::fromStdString(DemoLinks(service, sample)));
   window.ShowAtPlace();
   StartStartupWorker(*state, *desktop);

@@ -15,11 +15,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
 
 #include "tests/support/fake_answers.h"
+#include "tests/support/fake_web_pages.h"
 #include "tests/support/test_certificate.h"
 
 namespace {
@@ -119,6 +121,63 @@ bool CookieHolds(const std::string& header, const std::string& item) {
   }
   return false;
 }
+
+// The value of the cookie name in a Cookie header; empty without it.
+std::string CookieValue(const std::string& header, const std::string& name) {
+  size_t pos = 0;
+  while (pos < header.size()) {
+    size_t end = header.find(';', pos);
+    if (end == std::string::npos) end = header.size();
+    const size_t first = header.find_first_not_of(' ', pos);
+    if (first != std::string::npos && first < end &&
+        header.compare(first, name.size() + 1, name + "=") == 0) {
+      return header.substr(first + name.size() + 1, end - first - name.size() - 1);
+    }
+    pos = end + 1;
+  }
+  return "";
+}
+
+// A page to come back to after the login or the captcha: a work's or an author's page of
+// this site, or the home page.
+std::string BackPath(const std::string& back) {
+  const bool page = back.rfind("/user/", 0) == 0 || back.rfind("/video/", 0) == 0;
+  if (!page) return "/";
+  for (char c : back) {
+    const bool safe = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                      c == '-' || c == '_' || c == '/';
+    if (!safe) return "/";
+  }
+  return back;
+}
+
+// A random text of hex digits: the secret of one run's pages.
+std::string RandomSecret() {
+  std::random_device random;
+  std::string secret;
+  char hex[9];
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(random()));
+    secret += hex;
+  }
+  return secret;
+}
+
+// The answer's first max_cursor member set to cursor.
+std::string WithMaxCursor(std::string body, long long cursor) {
+  const std::string member = "\"max_cursor\":";
+  const size_t at = body.find(member);
+  if (at == std::string::npos) return body;
+  const size_t start = at + member.size();
+  size_t end = start;
+  while (end < body.size() && body[end] >= '0' && body[end] <= '9') ++end;
+  return body.replace(start, end - start, std::to_string(cursor));
+}
+
+// The login wall of the post API.
+constexpr const char* kLoginWallAnswer =
+    "{\"status_code\":2483,\"status_msg\":\"\\u7528\\u6237\\u672a\\u767b\\u5f55\",\"aweme_list\":null,"
+    "\"has_more\":0,\"not_login_module\":{\"guide_login_tip\":1}}";
 
 std::string ShortCode(const std::string& awemeId) {
   static const char alphabet[] =
@@ -332,6 +391,10 @@ struct FakeDouyinService::Impl : FakeAddresses {
   std::atomic<size_t> videoBytesSent{0};
   FakeListingLimit listingLimit;
   FakeCdnRules cdnRules;
+  FakeWebRules webRules;
+  const std::string webSecret = RandomSecret();
+  bool captchaSolved = false;
+  int unsignedRefusals = 0;
 
   std::string Origin() const { return "https://127.0.0.1:" + std::to_string(port); }
   std::string MirrorHost(size_t mirror) const {
@@ -761,6 +824,99 @@ struct FakeDouyinService::Impl : FakeAddresses {
            !CookieHolds(req.get_header_value("Cookie"), listingLimit.cookie);
   }
 
+  // Whether the request carries the token of this run's pages, under the lock.
+  bool SignedByPage(const httplib::Request& req) const {
+    std::string query, token;
+    if (!SplitSignedTarget(req.target, query, token)) return false;
+    const std::string nonce = CookieValue(req.get_header_value("Cookie"), "__ac_nonce");
+    return !nonce.empty() && token == FakeWebToken(webSecret, query, nonce);
+  }
+
+  // What an API request without the page's token gets: an empty 200 and the security gate's
+  // 403 in turn, under the lock.
+  FakeFaultRule UnsignedRefusal() {
+    FakeFaultRule rule;
+    rule.fault = unsignedRefusals++ % 2 == 0 ? FakeFault::EmptyBody : FakeFault::ArgusBlocked;
+    rule.reason = "signature not found";
+    return rule;
+  }
+
+  // The web pages, the simulated login scan and the captcha's verification.
+  void HandleWebPage(const httplib::Request& req, httplib::Response& res,
+                     std::unique_lock<std::mutex>& lock) {
+    const std::string& path = req.path;
+    const std::string html = "text/html; charset=utf-8";
+    const bool loggedIn = CookieHolds(req.get_header_value("Cookie"), webRules.sessionCookie);
+    if (path == "/passport/scan/") {
+      res.set_header("Set-Cookie", webRules.sessionCookie + "; Path=/; Secure; HttpOnly; SameSite=Lax");
+      res.set_redirect(Origin() + BackPath(QueryValue(req.target, "back")));
+      return;
+    }
+    if (path == "/captcha/verify/") {
+      captchaSolved = true;
+      res.set_redirect(Origin() + BackPath(QueryValue(req.target, "back")));
+      return;
+    }
+    if (path != "/" && webRules.captcha && !captchaSolved) {
+      res.set_content(FakeCaptchaPage(BackPath(path)), html.c_str());
+      return;
+    }
+    if (path == "/") {
+      res.set_content(FakeHomePage(webSecret, loggedIn), html.c_str());
+    } else if (path.rfind("/video/", 0) == 0) {
+      res.set_content(FakeWorkPage(webSecret, DigitsOf(path.substr(7))), html.c_str());
+    } else if (path.rfind("/user/", 0) == 0) {
+      std::string secUid = path.substr(6);
+      if (!secUid.empty() && secUid.back() == '/') secUid.pop_back();
+      res.set_content(FakeAuthorPage(webSecret, secUid, webRules.worksPerAnswer), html.c_str());
+    } else {
+      NotFound(lock, res);
+    }
+  }
+
+  // The post API of the author's page: works older than max_cursor (pinned ones first on
+  // the first answer), worksPerAnswer of them; faults are keyed by the sec_uid.
+  void HandlePostListing(const httplib::Request& req, httplib::Response& res,
+                         std::unique_lock<std::mutex>& lock) {
+    const std::string secUid = QueryValue(req.target, "sec_user_id");
+    const std::string cursorText = DigitsOf(QueryValue(req.target, "max_cursor"));
+    const long long cursor =
+        cursorText.empty() || cursorText.size() > 15 ? 0 : std::stoll(cursorText);
+    auto fault = TakeFault(FakeRoute::PostListing, secUid);
+    if (!fault && !SignedByPage(req)) fault = UnsignedRefusal();
+    std::string body = ListingAnswerWithoutWorks();
+    for (const FakeAuthor& author : authors) {
+      if (author.secUid != secUid) continue;
+      if (cursor != 0 && webRules.loginForMorePages &&
+          !CookieHolds(req.get_header_value("Cookie"), webRules.sessionCookie)) {
+        body = kLoginWallAnswer;
+        break;
+      }
+      std::vector<const FakeWork*> page;
+      const size_t count = static_cast<size_t>(std::max(1, webRules.worksPerAnswer));
+      if (cursor == 0) {
+        for (const FakeWork& w : author.works) {
+          if (w.pinned && page.size() < count) page.push_back(&w);
+        }
+      }
+      bool more = author.listingNeverEnds;
+      for (const FakeWork& w : author.works) {
+        if (w.pinned || (cursor != 0 && w.createTime * 1000 >= cursor)) continue;
+        if (page.size() == count) {
+          more = true;
+          break;
+        }
+        page.push_back(&w);
+      }
+      body = ListingAnswer(author, page, more, Origin(), *this);
+      if (webRules.stuckCursor && cursor != 0) body = WithMaxCursor(body, cursor);
+    }
+    const auto delay = webRules.answerDelay;
+    lock.unlock();
+    if (delay.count() > 0) std::this_thread::sleep_for(delay);
+    Send(req, res, 200, "application/json; charset=utf-8", std::move(body), fault, true);
+  }
+
   // Answers 404 with its error page, once the lock is given up.
   static void NotFound(std::unique_lock<std::mutex>& lock, httplib::Response& res) {
     lock.unlock();
@@ -781,7 +937,11 @@ struct FakeDouyinService::Impl : FakeAddresses {
     else if (path.rfind(kPicturePath, 0) == 0) route = FakeRoute::Picture;
     else if (path.rfind(kCoverPath, 0) == 0) route = FakeRoute::Cover;
     else if (path.rfind(kMusicPath, 0) == 0) route = FakeRoute::Music;
-    else route = FakeRoute::ShortLink;
+    else if (path == "/aweme/v1/web/aweme/post/") route = FakeRoute::PostListing;
+    else if (path == "/" || path.rfind("/video/", 0) == 0 || path.rfind("/user/", 0) == 0 ||
+             path == "/passport/scan/" || path == "/captcha/verify/") {
+      route = FakeRoute::WebPage;
+    } else route = FakeRoute::ShortLink;
 
     std::string head = req.method + " " + target + " " + req.version + "\n";
     for (const auto& [name, value] : req.headers) {
@@ -827,6 +987,7 @@ struct FakeDouyinService::Impl : FakeAddresses {
       case FakeRoute::Detail: {
         std::string id = DigitsOf(QueryValue(target, "aweme_id"));
         auto fault = TakeFault(route, id);
+        if (!fault && webRules.pageOnly && !SignedByPage(req)) fault = UnsignedRefusal();
         size_t a = 0, i = 0;
         std::string body = FindWork(id, a, i) ? DetailAnswer(authors[a], authors[a].works[i],
                                                              Origin(), *this)
@@ -839,6 +1000,7 @@ struct FakeDouyinService::Impl : FakeAddresses {
         std::string secUid = QueryValue(target, "sec_user_id");
         std::string located = DigitsOf(QueryValue(target, "locate_item_id"));
         auto fault = TakeFault(route, located);
+        if (!fault && webRules.pageOnly && !SignedByPage(req)) fault = UnsignedRefusal();
         std::string body = ListingAnswerWithoutWorks();
         for (const FakeAuthor& author : authors) {
           if (author.secUid != secUid) continue;
@@ -895,6 +1057,12 @@ struct FakeDouyinService::Impl : FakeAddresses {
                   [id](size_t offset, char* out, size_t n) { FillFakeVideoBytes(id, offset, out, n); });
         return;
       }
+      case FakeRoute::WebPage:
+        HandleWebPage(req, res, lock);
+        return;
+      case FakeRoute::PostListing:
+        HandlePostListing(req, res, lock);
+        return;
       case FakeRoute::Picture: {
         // kPicturePath + key + style + "." + a type; the watermarked style gives other bytes.
         const size_t start = std::strlen(kPicturePath);
@@ -1085,6 +1253,25 @@ void FakeDouyinService::ClearFaults() {
 void FakeDouyinService::SetListingLimit(const FakeListingLimit& limit) {
   std::lock_guard<std::mutex> lock(impl_->mutex);
   impl_->listingLimit = limit;
+}
+
+void FakeDouyinService::SetWebRules(const FakeWebRules& rules) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  impl_->webRules = rules;
+  impl_->captchaSolved = false;
+}
+
+bool FakeDouyinService::CaptchaSolved() const {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  return impl_->captchaSolved;
+}
+
+std::string FakeDouyinService::WorkPage(const std::string& awemeId) const {
+  return impl_->Origin() + "/video/" + awemeId;
+}
+
+std::string FakeDouyinService::AuthorPage(const std::string& secUid) const {
+  return impl_->Origin() + "/user/" + secUid;
 }
 
 void FakeDouyinService::SetCdnRules(const FakeCdnRules& rules) {

@@ -150,7 +150,9 @@ std::string FakeTitleAsSaved(const std::string& desc);
 
 // Picture: the pictures of image posts (their live photos' moving parts go the Video way).
 // Cover: the covers of works (and any other "/img/" picture); Music: a work's music.
-enum class FakeRoute { ShortLink, Detail, Listing, Video, Picture, Cover, Music };
+// WebPage: the web pages (home, login, a work's, an author's, the captcha's); PostListing:
+// the post API the author's page asks (max_cursor, 18 works an answer).
+enum class FakeRoute { ShortLink, Detail, Listing, Video, Picture, Cover, Music, WebPage, PostListing };
 
 enum class FakeFault {
   ErrorStatus,  // the rule's status with an HTML error page as body
@@ -222,6 +224,28 @@ struct FakeCdnRules {
   std::vector<int> longerCopyMirrors;
 };
 
+// What the web pages and the API they ask demand (fake_web_pages.h). The post API always
+// wants the page's token; the rest only when pageOnly is set.
+struct FakeWebRules {
+  // The detail and locate/post APIs refuse every request without a valid token, alternately
+  // with an empty HTTP 200 and the 403 "Blocked by ArgusSecurityPlugin", so only the page
+  // gets answers.
+  bool pageOnly = false;
+  // Post answers beyond the first: status_code 2483 (the login wall) unless the request's
+  // Cookie holds the session cookie that the home page's simulated scan sets.
+  bool loginForMorePages = false;
+  // The work and author pages show a captcha until it is solved through its button.
+  bool captcha = false;
+  // Every post answer after the first gives the first one's max_cursor: the list asks the
+  // same answer again and again.
+  bool stuckCursor = false;
+  int worksPerAnswer = 18;
+  // Each post answer waits this long: the pacing floor of a page-route listing.
+  std::chrono::milliseconds answerDelay{0};
+  // The "name=value" item the simulated scan sets, HttpOnly: an obviously made-up value.
+  std::string sessionCookie = "sessionid=fake-session-for-tests-0000";
+};
+
 // One request as the fake received it, with the headers that matter. Header values come as
 // the server library hands them over: percent escapes in them already decoded.
 struct FakeRequest {
@@ -279,6 +303,12 @@ class FakeDouyinService {
   void ClearFaults();
 
   void SetListingLimit(const FakeListingLimit& limit);
+  void SetWebRules(const FakeWebRules& rules);
+  // Whether the captcha of FakeWebRules::captcha was solved since the rules were set.
+  bool CaptchaSolved() const;
+  // The pages a browser opens: https://127.0.0.1:<port>/video/<id> and /user/<sec_uid>.
+  std::string WorkPage(const std::string& awemeId) const;
+  std::string AuthorPage(const std::string& secUid) const;
   void SetCdnRules(const FakeCdnRules& rules);
 
   // Delay before each listing answer, to watch a collection happen (demo).

@@ -290,6 +290,53 @@ TEST_F(FakeServiceTest, DeepListingPagesOnlyWithTheLoggedInCookie) {
   EXPECT_NE(page(15).find(author.works[19].awemeId), std::string::npos);
 }
 
+TEST_F(FakeServiceTest, OnlyThePageCanAskTheApiInPageOnlyMode) {
+  ApplyFakeServiceMode(service, FakeServiceMode::PageOnly);
+  const ServiceEndpoints e = service.Endpoints();
+  const std::string id = author.works[0].awemeId;
+  const std::string post = "https://127.0.0.1:" + std::to_string(service.Port()) +
+                           "/aweme/v1/web/aweme/post/?sec_user_id=" + author.secUid +
+                           "&max_cursor=0&count=18";
+  // Unsigned requests, and one with a made-up token, get the refusals of today's service.
+  Answer a = Get(service, e.DetailAddress(id));
+  EXPECT_EQ(a.status, 200);
+  EXPECT_EQ(a.body, "");
+  a = Get(service, e.ListingAddress(author.secUid, id, "1"));
+  EXPECT_EQ(a.status, 403);
+  EXPECT_EQ(a.body, "Blocked by ArgusSecurityPlugin signature not found");
+  a = Get(service, post + "&a_bogus=0badf00d", false, {"Cookie: __ac_nonce=1234"});
+  EXPECT_EQ(a.body, "");
+  EXPECT_EQ(service.CountRequests(FakeRoute::PostListing), 1);
+
+  // The pages: the author's asks the post API with its sec_uid; the work's the detail API.
+  a = Get(service, service.AuthorPage(author.secUid));
+  EXPECT_EQ(a.status, 200);
+  EXPECT_NE(a.body.find("var secUid = \"" + author.secUid + "\";"), std::string::npos) << a.body;
+  EXPECT_NE(a.body.find("XMLHttpRequest.prototype.open"), std::string::npos);
+  a = Get(service, service.WorkPage(id));
+  EXPECT_NE(a.body.find("aweme_id=" + id), std::string::npos);
+
+  // The simulated scan logs in with an HttpOnly cookie and comes back only to this site.
+  a = Get(service, service.WebOrigin() + "passport/scan/?back=/user/" + author.secUid);
+  EXPECT_EQ(a.status, 302);
+  EXPECT_NE(a.head.find(std::string("Set-Cookie: ") + kFakeSessionCookie + "; Path=/; Secure; HttpOnly"),
+            std::string::npos);
+  EXPECT_NE(a.head.find("Location: " + service.AuthorPage(author.secUid)), std::string::npos);
+  a = Get(service, service.WebOrigin() + "passport/scan/?back=https://elsewhere.example/");
+  EXPECT_NE(a.head.find("Location: " + service.WebOrigin() + "\r"), std::string::npos);
+  a = Get(service, service.WebOrigin(), false, {std::string("Cookie: ") + kFakeSessionCookie});
+  EXPECT_NE(a.body.find("已登录"), std::string::npos);
+
+  // The captcha stands before every page until its button's address is asked.
+  ApplyFakeServiceMode(service, FakeServiceMode::PageCaptcha);
+  EXPECT_NE(Get(service, service.WorkPage(id)).body.find("<title>验证码"), std::string::npos);
+  EXPECT_FALSE(service.CaptchaSolved());
+  a = Get(service, service.WebOrigin() + "captcha/verify/?back=/video/" + id);
+  EXPECT_NE(a.head.find("Location: " + service.WorkPage(id)), std::string::npos);
+  EXPECT_TRUE(service.CaptchaSolved());
+  EXPECT_EQ(Get(service, service.WorkPage(id)).body.find("验证码"), std::string::npos);
+}
+
 TEST_F(FakeServiceTest, CdnRefusesForbiddenMirrorsBareClientsAndOldAddresses) {
   const std::string& id = author.works[1].awemeId;
   FakeCdnRules rules;
@@ -541,7 +588,7 @@ TEST(FakeServiceModesTest, EveryModeIsNamedOnceAndFound) {
     EXPECT_EQ(FakeServiceModeNamed(info.name), info.mode);
     EXPECT_EQ(FakeServiceModeInfoOf(info.mode).name, std::string(info.name));
   }
-  EXPECT_EQ(names.size(), static_cast<size_t>(FakeServiceMode::RangesIgnored) + 1);
+  EXPECT_EQ(names.size(), static_cast<size_t>(FakeServiceMode::PageCursorStuck) + 1);
   EXPECT_EQ(FakeServiceModeNamed("nonsense"), std::nullopt);
 }
 

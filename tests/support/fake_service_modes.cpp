@@ -42,6 +42,12 @@ const std::vector<FakeServiceModeInfo>& FakeServiceModes() {
       {FakeServiceMode::CookieOnlyPages, "cookie-pages",
        "作者前几个作品之后的列表页只给带登录 Cookie 的请求"},
       {FakeServiceMode::RangesIgnored, "no-ranges", "视频地址不支持断点续传，总是回答整个视频"},
+      {FakeServiceMode::PageOnly, "page-only", "接口只回答网页自己签名的请求：只能通过网页采集"},
+      {FakeServiceMode::PageWantsLogin, "page-login",
+       "只能通过网页采集，且作者主页的第一页之后需要登录（status_code 2483）"},
+      {FakeServiceMode::PageCaptcha, "captcha", "只能通过网页采集，网页先出验证码，解决后才显示"},
+      {FakeServiceMode::PageCursorStuck, "stuck-cursor",
+       "只能通过网页采集，作者主页的游标不再前进，同一页反复出现"},
   };
   return modes;
 }
@@ -59,6 +65,20 @@ const FakeServiceModeInfo& FakeServiceModeInfoOf(FakeServiceMode mode) {
   }
   return FakeServiceModes().front();
 }
+
+namespace {
+
+void ApplyWebRules(FakeDouyinService& service, bool wantsLogin, bool captcha, bool stuck) {
+  FakeWebRules rules;
+  rules.pageOnly = true;
+  rules.sessionCookie = kFakeSessionCookie;
+  rules.loginForMorePages = wantsLogin;
+  rules.captcha = captcha;
+  rules.stuckCursor = stuck;
+  service.SetWebRules(rules);
+}
+
+}  // namespace
 
 void ApplyFakeServiceMode(FakeDouyinService& service, FakeServiceMode mode) {
   switch (mode) {
@@ -115,5 +135,17 @@ void ApplyFakeServiceMode(FakeDouyinService& service, FakeServiceMode mode) {
       service.SetCdnRules(rules);
       return;
     }
+    case FakeServiceMode::PageOnly:
+      ApplyWebRules(service, false, false, false);
+      return;
+    case FakeServiceMode::PageWantsLogin:
+      ApplyWebRules(service, true, false, false);
+      return;
+    case FakeServiceMode::PageCaptcha:
+      ApplyWebRules(service, false, true, false);
+      return;
+    case FakeServiceMode::PageCursorStuck:
+      ApplyWebRules(service, false, false, true);
+      return;
   }
 }

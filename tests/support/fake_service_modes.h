@@ -25,6 +25,12 @@ enum class FakeServiceMode {
   AddressesExpire,       // video addresses older than kFakeAddressLifetime are refused
   CookieOnlyPages,       // listing pages beyond the first works only with kFakeSessionCookie
   RangesIgnored,         // the video hosts answer a range with the whole video (200)
+  // The web pages (FakeWebRules): the API answers only requests its own pages signed.
+  PageOnly,              // the direct route refused; the work's and author's pages work
+  PageWantsLogin,        // PageOnly, and the author's page gives more than one answer only
+                         // to a logged-in session (the login wall, status_code 2483)
+  PageCaptcha,           // PageOnly, and the pages show a captcha until it is solved
+  PageCursorStuck,       // PageOnly, and the author's page asks the same answer again and again
 };
 
 struct FakeServiceModeInfo {

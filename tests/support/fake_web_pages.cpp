@@ -1,0 +1,173 @@
+#include "tests/support/fake_web_pages.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+// The security script: the secret lives only in its closure.
+std::string SecurityScript(const std::string& secret) {
+  return R"JS(<script>
+(function () {
+  var secret = ")JS" + secret + R"JS(";
+  var nonce = Math.floor(Math.random() * 4294967296).toString(16) + Date.now().toString(16);
+  document.cookie = "__ac_nonce=" + nonce + "; path=/; Secure; SameSite=Lax";
+  function cookieValue(name) {
+    var m = document.cookie.match(new RegExp("(?:^|; )" + name + "=([^;]*)"));
+    return m ? m[1] : "";
+  }
+  function fnv(text) {
+    var h = 0x811c9dc5;
+    for (var i = 0; i < text.length; i++) {
+      h ^= text.charCodeAt(i) & 0xff;
+      h = Math.imul(h, 16777619) >>> 0;
+    }
+    return ("0000000" + h.toString(16)).slice(-8);
+  }
+  function sign(url) {
+    url = String(url);
+    if (url.indexOf("/aweme/v1/web/") < 0) return url;
+    var q = url.indexOf("?");
+    var query = q < 0 ? "" : url.slice(q + 1);
+    return url + (q < 0 ? "?" : "&") + "a_bogus=" +
+           fnv(secret + "|" + query + "|" + cookieValue("__ac_nonce"));
+  }
+  var realFetch = window.fetch;
+  window.fetch = function (input, init) {
+    return realFetch.call(this, typeof input === "string" ? sign(input) : input, init);
+  };
+  var realOpen = XMLHttpRequest.prototype.open;
+  XMLHttpRequest.prototype.open = function (method, url) {
+    var args = Array.prototype.slice.call(arguments);
+    args[1] = sign(url);
+    return realOpen.apply(this, args);
+  };
+})();
+</script>
+)JS";
+}
+
+std::string Page(const std::string& title, const std::string& body) {
+  return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + title +
+         "</title></head>\n<body style=\"margin:0\">\n" + body + "</body></html>\n";
+}
+
+// Only letters, digits and -_ go into a page's script: the ids and sec_uids the fake makes.
+std::string ScriptSafe(const std::string& value) {
+  std::string out;
+  for (char c : value) {
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+        c == '_') {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string FakeWebToken(const std::string& secret, const std::string& query,
+                         const std::string& nonce) {
+  const std::string text = secret + "|" + query + "|" + nonce;
+  uint32_t h = 0x811c9dc5u;
+  for (unsigned char c : text) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  char hex[9];
+  std::snprintf(hex, sizeof hex, "%08x", h);
+  return hex;
+}
+
+bool SplitSignedTarget(const std::string& target, std::string& query, std::string& token) {
+  const size_t q = target.find('?');
+  const size_t at = target.find("&a_bogus=");
+  if (q == std::string::npos || at == std::string::npos || at < q) return false;
+  query = target.substr(q + 1, at - q - 1);
+  token = target.substr(at + 9);
+  return true;
+}
+
+std::string FakeHomePage(const std::string& secret, bool loggedIn) {
+  const std::string login =
+      loggedIn ? "<div id=\"logged-in\">已登录</div>\n"
+               : "<div id=\"login\"><p>打开抖音 App 扫码登录</p>"
+                 "<div id=\"qr\" style=\"width:160px;height:160px;background:#222\"></div>"
+                 "<a id=\"scan-button\" href=\"/passport/scan/\">模拟扫码</a></div>\n";
+  return Page("抖音-记录美好生活", SecurityScript(secret) + login);
+}
+
+std::string FakeWorkPage(const std::string& secret, const std::string& awemeId) {
+  const std::string id = ScriptSafe(awemeId);
+  return Page("抖音", SecurityScript(secret) + "<div id=\"work\"></div>\n<script>\n"
+                          "(function () {\n"
+                          "  var x = new XMLHttpRequest();\n"
+                          "  x.open(\"GET\", \"/aweme/v1/web/aweme/detail/?device_platform=webapp"
+                          "&aid=6383&aweme_id=" + id + "\");\n"
+                          "  x.onload = function () {\n"
+                          "    try { var a = JSON.parse(x.responseText);\n"
+                          "      document.getElementById(\"work\").textContent = "
+                          "a.aweme_detail ? a.aweme_detail.desc : \"\";\n"
+                          "    } catch (e) {}\n"
+                          "  };\n"
+                          "  x.send();\n"
+                          "})();\n</script>\n");
+}
+
+std::string FakeAuthorPage(const std::string& secret, const std::string& secUid, int count) {
+  return Page("抖音", SecurityScript(secret) + R"JS(<div id="list"></div>
+<div id="wall" style="display:none"><p>登录后查看更多作品</p>
+<a id="wall-login" href="/passport/scan/?back=/user/)JS" + ScriptSafe(secUid) + R"JS(">登录</a></div>
+<script>
+(function () {
+  var secUid = ")JS" + ScriptSafe(secUid) + R"JS(";
+  var cursor = 0, more = true, busy = false;
+  var list = document.getElementById("list");
+  function load() {
+    if (busy || !more) return;
+    busy = true;
+    fetch("/aweme/v1/web/aweme/post/?device_platform=webapp&aid=6383&sec_user_id=" + secUid +
+          "&max_cursor=" + cursor + "&count=)JS" + std::to_string(count) + R"JS(",
+          {credentials: "include"})
+      .then(function (r) { return r.text(); })
+      .then(function (text) {
+        busy = false;
+        var a;
+        try { a = JSON.parse(text); } catch (e) { return; }
+        if (a.status_code === 2483) {
+          document.getElementById("wall").style.display = "block";
+          return;
+        }
+        (a.aweme_list || []).forEach(function (w) {
+          var item = document.createElement("div");
+          item.className = "item";
+          item.style.height = "120px";
+          item.textContent = w.desc;
+          list.appendChild(item);
+        });
+        more = a.has_more === 1;
+        cursor = a.max_cursor;
+      })
+      .catch(function () { busy = false; });
+  }
+  window.addEventListener("scroll", function () {
+    var end = document.documentElement.scrollHeight;
+    if (window.innerHeight + window.scrollY >= end - 600) load();
+  });
+  load();
+})();
+</script>
+)JS");
+}
+
+std::string FakeCaptchaPage(const std::string& back) {
+  std::string safeBack;
+  for (char c : back) {
+    if (c != '"' && c != '<' && c != '>' && c != '\\' && c != '&') safeBack += c;
+  }
+  return Page("验证码中间页",
+              "<div id=\"captcha-overlay\" style=\"position:fixed;inset:0;background:#fff\">"
+              "<p>请完成下列验证后继续</p>"
+              "<a id=\"captcha-solve\" href=\"/captcha/verify/?back=" + safeBack +
+                  "\">拖动滑块完成拼图</a></div>\n");
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The fake service's web pages: the home page with its login, a work's page and an author's
+// page, as a browser engine shows them. Each page carries the security script of the real
+// pages: it keeps a secret of its own (new for every run of the fake), sets a nonce cookie,
+// and wraps fetch and XMLHttpRequest so that every request to the web API carries a token
+// made of the request's query, that cookie and the secret. The API checks the token
+// (FakeWebToken), so nothing but the page can ask it. Texts are UTF-8.
+
+#include <string>
+
+// The token of one API request: FNV-1a (32 bits, as hex) of secret + "|" + query + "|" +
+// nonce, where query is the request's query up to the token's own "&a_bogus=" and nonce
+// the value of the page's "__ac_nonce" cookie.
+std::string FakeWebToken(const std::string& secret, const std::string& query,
+                         const std::string& nonce);
+
+// The query of target up to its "&a_bogus=" and the token after it; false when the target
+// carries no token.
+bool SplitSignedTarget(const std::string& target, std::string& query, std::string& token);
+
+// The home page: "登录" shows a QR code whose simulated scan (#scan-button, a link to
+// /passport/scan/) logs in; a logged-in session sees "已登录" (#logged-in).
+std::string FakeHomePage(const std::string& secret, bool loggedIn);
+// A work's page: asks the detail API about the work over XMLHttpRequest and shows it.
+std::string FakeWorkPage(const std::string& secret, const std::string& awemeId);
+// An author's page: asks the post API for `count` works over fetch, and for the next answer
+// (max_cursor) when the list is scrolled near its end, until has_more is 0. An answer with
+// status_code 2483 shows a login wall with a link to the scan that comes back here.
+std::string FakeAuthorPage(const std::string& secret, const std::string& secUid, int count);
+// What a page shows until its captcha is solved: the title holds "验证码", an overlay holds
+// the button #captcha-solve, which asks /captcha/verify/ and comes back to back (a path).
+std::string FakeCaptchaPage(const std::string& back);

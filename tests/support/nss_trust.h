@@ -1,0 +1,13 @@
+#pragma once
+// Makes the web engine of a test trust the fake service's certificate the way a user's
+// system trusts an authority: the certificate goes, trusted, into the NSS database of the
+// test's own home folder ($HOME/.pki/nssdb), which Chromium reads on Linux. The session
+// never ignores a certificate error; the test's home is a scratch folder, so nothing of it
+// reaches a user's.
+
+#include <string>
+
+// Writes the certificate (PEM) into a fresh NSS database under home (one an earlier run left
+// there goes: its certificate was another's); false when that failed.
+// Runs in a child process, so this process's engine initialises NSS afresh.
+bool TrustCertificateInHome(const std::string& home, const std::string& pem);
