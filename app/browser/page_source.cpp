@@ -1,7 +1,6 @@
 #include "app/browser/page_source.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 #include <atomic>
 #include <chrono>
@@ -38,8 +37,7 @@ PageSource::PageSource(WebSession& session, std::function<void(const Text&)> tel
 
 PageSource::~PageSource() {
   const std::shared_ptr<Holder> holder = holder_;
-  QMetaObject::invokeMethod(
-      &session_, [holder] { holder->page.reset(); }, Qt::QueuedConnection);
+  session_.Post([holder] { holder->page.reset(); });
 }
 
 bool PageSource::OnWindowThread(std::function<void(EnginePage* page)> task) {
@@ -52,17 +50,14 @@ bool PageSource::OnWindowThread(std::function<void(EnginePage* page)> task) {
   };
   const auto done = std::make_shared<Done>();
   const std::shared_ptr<Holder> holder = holder_;
-  QMetaObject::invokeMethod(
-      &session_,
-      [task, holder, done] {
-        task(holder->page.get());
-        {
-          std::lock_guard lock(done->mutex);
-          done->done = true;
-        }
-        done->ran.notify_all();
-      },
-      Qt::QueuedConnection);
+  session_.Post([task, holder, done] {
+    task(holder->page.get());
+    {
+      std::lock_guard lock(done->mutex);
+      done->done = true;
+    }
+    done->ran.notify_all();
+  });
   std::unique_lock lock(done->mutex);
   return done->ran.wait_for(lock, kWindowThreadWait, [&] { return done->done; });
 }

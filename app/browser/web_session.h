@@ -11,6 +11,8 @@
 
 #include <QObject>
 #include <QString>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -78,12 +80,19 @@ class WebSession : public QObject {
   Text CookieHeader() const { return cookies_.Header(); }
   bool LoggedIn() const { return cookies_.LoggedIn(); }
 
+  // Runs task on the window thread, after the tasks posted before it; any thread. The task
+  // waits in a queue under the session's own lock, so what it carries is handed over as a
+  // thread checker can see (Qt's own queue is out of its sight). Tasks not run when the
+  // session goes are dropped.
+  void Post(std::function<void()> task);
+
  signals:
   // The login cookie came or went.
   void LoginChanged(bool loggedIn);
 
  private:
   void CookieChanged(const EngineCookie& cookie, bool added);
+  Q_INVOKABLE void RunNextTask();
 
   const WebSessionSettings settings_;
   std::unique_ptr<QLibrary> module_;
@@ -91,4 +100,6 @@ class WebSession : public QObject {
   bool moduleFailed_ = false;
   SessionCookies cookies_;
   bool loggedIn_ = false;
+  std::mutex tasksMutex_;
+  std::deque<std::function<void()>> tasks_;
 };
