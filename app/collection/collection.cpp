@@ -124,13 +124,10 @@ bool Collection::WriteWorksTables() const {
 
 Collection::DatePlace Collection::PlaceInDateRange(const Work& work) {
   if (!options_.HasDateRange()) return DatePlace::Inside;
-  const Text& time = work.createTime;
   // A work whose time cannot be read is not known to lie outside.
-  if (time.empty() || time.size() > 15 ||
-      time.find_first_not_of("0123456789") != Text::npos) {
-    return DatePlace::Inside;
-  }
-  const std::int64_t made = std::stoll(time);
+  const std::optional<std::int64_t> time = CreateSeconds(work.createTime);
+  if (!time) return DatePlace::Inside;
+  const std::int64_t made = *time;
   if (options_.InRange(made)) return DatePlace::Inside;
   std::lock_guard lock(mutex_);
   leftOutByDate_.insert(work.id);

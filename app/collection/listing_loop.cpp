@@ -65,16 +65,9 @@ struct DateCounts {
 // work itself, or one published before it.
 bool Passes(const Work& work, const ListingPoint& stop) {
   if (work.id == stop.workId) return true;
-  const auto seconds = [](const Text& text) -> long long {
-    if (text.empty() || text.size() > 15 ||
-        text.find_first_not_of("0123456789") != Text::npos) {
-      return -1;
-    }
-    return std::stoll(text);
-  };
-  const long long time = seconds(work.createTime);
-  const long long stopTime = seconds(stop.createTime);
-  return time >= 0 && stopTime >= 0 && time < stopTime;
+  const std::optional<std::int64_t> time = CreateSeconds(work.createTime);
+  const std::optional<std::int64_t> stopTime = CreateSeconds(stop.createTime);
+  return time && stopTime && *time < *stopTime;
 }
 
 }  // namespace

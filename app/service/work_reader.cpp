@@ -125,8 +125,7 @@ Work ReadWork(const JsonDocument& json, const Text& item) {
   work.videoMirrors = ReadAddressList(json, addresses);
   work.ladder = ReadVideoLadder(json, item);
   work.post = ReadImagePost(json, item);
-  const Text top = json.GetText(item + "['is_top']");
-  work.pinned = top == "1" || top == "true";
+  work.pinned = FlagAt(json, item + "['is_top']");
   work.covers = ReadCovers(json, item);
   work.musicMirrors = ReadAddressList(json, item + ".music['play_url']['url_list']");
   work.figures = ReadFigures(json, item);

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "common/text_types.h"
@@ -95,3 +97,13 @@ struct Work {
   // text_extra[].hashtag_name and cha_list[].cha_name, each once, in the answer's order.
   std::vector<Text> hashtags;
 };
+
+// A create time as seconds since 1970: nullopt when the text is no number of at most 15
+// digits (a time that cannot be read).
+inline std::optional<std::int64_t> CreateSeconds(const Text& createTime) {
+  if (createTime.empty() || createTime.size() > 15 ||
+      createTime.find_first_not_of("0123456789") != Text::npos) {
+    return std::nullopt;
+  }
+  return std::stoll(createTime);
+}
