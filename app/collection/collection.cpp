@@ -7,7 +7,9 @@
 #include "app/platform/file_system.h"
 #include "app/platform/resource_download.h"
 #include "app/saving/file_names.h"
+#include "app/store/author_archive.h"
 #include "app/store/collection_database.h"
+#include "app/store/profile_file.h"
 
 Collection::Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet,
                        CollectionOptions options)
@@ -19,23 +21,54 @@ Collection::Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source,
 std::optional<LinkFailure> Collection::LookupWork(const Text& link) {
   const LinkedWorkId linked = source_->WorkIdOfLink(link);
   if (linked.workId.empty()) return linked.failure;
-  WorkLookup lookup = source_->LookupWork(linked.workId);
+  WorkLookup lookup = LookupThroughRoutes(linked.workId);
+  if (std::optional<LinkFailure> failure = LookupFailure(lookup)) return failure;
+  KeepLookedUpWork(linked.workId, std::move(lookup.work));
+  return std::nullopt;
+}
+
+std::optional<LinkFailure> Collection::LookupAuthorOf(const AuthorSection& section) {
+  fromNewest_ = true;
+  std::optional<LinkFailure> failure = LinkFailure{LinkFailureKind::NotFound};
+  for (const Text& workId : section.workIds) {
+    WorkLookup lookup = LookupThroughRoutes(workId);
+    failure = LookupFailure(lookup);
+    if (!failure) {
+      // A nickname that is the section's (as the file matches names) is kept as the service
+      // gives it, as a collection of a link would; a new one gives way to the section's.
+      if (!SameProfileName(section.name, lookup.work.authorNickname)) {
+        lookup.work.authorNickname = section.name;
+      }
+      KeepLookedUpWork(workId, std::move(lookup.work));
+      return std::nullopt;
+    }
+    if (failure->kind != LinkFailureKind::NotFound && failure->kind != LinkFailureKind::Private) {
+      break;
+    }
+  }
+  return failure;
+}
+
+WorkLookup Collection::LookupThroughRoutes(const Text& workId) {
+  WorkLookup lookup = source_->LookupWork(workId);
   if (lookup.verdict == DetailVerdict::Refused && PageRoute() != nullptr) {
-    WorkLookup throughPage = PageRoute()->LookupWork(linked.workId);
+    WorkLookup throughPage = PageRoute()->LookupWork(workId);
     if (throughPage.verdict == DetailVerdict::Work) {
       lookup = std::move(throughPage);
       ShowNotice(workflow_, LookupThroughPageNotice(), false);
     }
   }
-  if (std::optional<LinkFailure> failure = LookupFailure(lookup)) return failure;
-  linkedWorkId_ = linked.workId;
-  lookedUpWork_ = lookup.work;
+  return lookup;
+}
+
+void Collection::KeepLookedUpWork(const Text& workId, Work work) {
+  linkedWorkId_ = workId;
+  lookedUpWork_ = std::move(work);
   folder_ = AuthorFolder(workflow_->state->saveFolder.Get(), lookedUpWork_.authorNickname,
                          lookedUpWork_.authorSecUid);
   if (!folder_.empty() && !PathExists(folder_)) CreateFolder(folder_);
   // An earlier run ended during a download may have left its temporary file here.
   RemoveDownloadLeftovers(folder_);
-  return std::nullopt;
 }
 
 Text Collection::Summary() const {
@@ -110,6 +143,8 @@ bool Collection::WriteWorksTables() const {
   std::vector<WorksTableRow> recorded;
   workflow_->state->Database().ForEachRecordOf(
       lookedUpWork_.authorNickname, [&](std::string_view key, std::string_view workId) {
+        // Keys that are no number ("不更新") hold no work.
+        if (!RecordKeyNumber(key) || workId.empty()) return;
         const Text id(workId);
         recorded.push_back(
             RecordedWorkRow(Text(key), id, workflow_->endpoints.WorkAddress(id), Text()));

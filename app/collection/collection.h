@@ -24,6 +24,7 @@
 #include "app/saving/video_choice.h"
 #include "app/saving/work_plan.h"
 #include "app/saving/works_table.h"
+#include "app/store/author_sections.h"
 #include "app/store/collection_options.h"
 #include "app/works/work_source.h"
 
@@ -46,6 +47,17 @@ class Collection : public std::enable_shared_from_this<Collection> {
 
   // When the source refuses the lookup, the work is looked up through its web page (the
   // workflow's page route), with a notice.
+
+  // The update of an author the database holds: learns the author from the section's
+  // records, the highest key first, each looked up as LookupWork looks up a link's work. A
+  // work gone since (deleted, or made private) passes to the next record; any other failure
+  // ends the lookup. The author keeps the section's name whatever the nickname is now, so
+  // the records and the folder go on where they are, and the listing starts from the
+  // author's newest work, on the author's web page. Returns why no author came: a work
+  // gone (every record's) or what stopped the lookup; nullopt when the author came.
+  std::optional<LinkFailure> LookupAuthorOf(const AuthorSection& section);
+
+  // Lists from the point LookupWork or LookupAuthorOf set.
   //
   // Appends the five columns, then lists page after page until a page brings nothing new
   // or the listing says it has no more: each new work gets a row, a record above every key
@@ -91,6 +103,10 @@ class Collection : public std::enable_shared_from_this<Collection> {
   void StartDownload(std::size_t index);
 
  private:
+  // The lookup of one work id, through the work's page when the source refuses it.
+  WorkLookup LookupThroughRoutes(const Text& workId);
+  // The lookup gave the author: keeps the work, and makes the author's folder.
+  void KeepLookedUpWork(const Text& workId, Work work);
   int AppendWorkRow(const Text& number, const Work& work);
   std::size_t KeepRow(int row, const Text& number, WorkPlan plan);
   WorkPlan PlanOf(const Text& number, const Work& work) const;
@@ -118,6 +134,9 @@ class Collection : public std::enable_shared_from_this<Collection> {
   const CollectionOptions options_;
 
   Text linkedWorkId_;  // the digits the link gave
+  // The listing starts at the author's newest work, on the author's web page (an update),
+  // rather than at the linked work.
+  bool fromNewest_ = false;
   Work lookedUpWork_;
   Text folder_;
   // The highest record key of the author's section: read when the listing starts, raised

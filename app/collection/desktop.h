@@ -15,6 +15,9 @@ class DownloadProgressSink;
 // Captions of CollectButton (GBK): idle "采集", while a collection runs "采集中".
 inline constexpr std::string_view kCollectCaption = "\xB2\xC9\xBC\xAF";
 inline constexpr std::string_view kCollectingCaption = "\xB2\xC9\xBC\xAF\xD6\xD0";
+// Captions of UpdateAllButton (GBK): idle "更新全部作者", while an update runs "更新中".
+inline constexpr std::string_view kUpdateAllCaption = "\xB8\xFC\xD0\xC2\xC8\xAB\xB2\xBF\xD7\xF7\xD5\xDF";
+inline constexpr std::string_view kUpdatingAllCaption = "\xB8\xFC\xD0\xC2\xD6\xD0";
 
 // The preset file name of the save-folder dialog, "视频采集" in GBK; the save folder is the
 // chosen path cut before it.
@@ -39,6 +42,9 @@ class Desktop {
   // CollectButton: caption and enabled state.
   virtual void SetCollectCaption(const Text& caption) = 0;
   virtual void SetCollectEnabled(bool enabled) = 0;
+  // UpdateAllButton ("更新全部作者", beside CollectButton): caption and enabled state.
+  virtual void SetUpdateAllCaption(const Text& caption) = 0;
+  virtual void SetUpdateAllEnabled(bool enabled) = 0;
 
   // WorkList, report style. Rows live in the core; these never wait for painting.
   virtual int AppendColumn(const Text& caption, int width) = 0;  // index of the column

@@ -5,66 +5,16 @@
 
 #include "app/collection/collection.h"
 #include "app/collection/notices.h"
+#include "app/collection/press.h"
 #include "app/collection/startup.h"
 #include "app/messages/link_failure.h"
-#include "app/messages/option_texts.h"
-#include "app/messages/quality_texts.h"
 #include "app/messages/refusal_texts.h"
 #include "app/messages/workflow_texts.h"
 #include "app/platform/worker_threads.h"
-#include "app/service/service_client.h"
 #include "app/service/work_links.h"
 #include "app/store/collection_database.h"
-#include "app/store/collection_options.h"
-#include "app/store/user_cookie.h"
 
 namespace {
-
-// What the press hands each of its service requests: the service's hosts, the user's cookie
-// read afresh (so an edited file counts without a restart; one that cannot be sent is said
-// once and left out) and the certificates a cookie-carrying request trusts (those of the
-// video downloads).
-ServiceSession SessionOfPress(const WorkflowPtr& workflow) {
-  UserCookie cookie = ReadUserCookie(workflow->state->Database());
-  if (cookie.state == CookieState::Refused) ShowNotice(workflow, CookieRefusedNotice(), false);
-  // The cookie the user set wins whole: the login of the web session goes only without it,
-  // and only what a header line can hold.
-  if (cookie.state == CookieState::Absent && workflow->sessionCookie) {
-    const UserCookie session = CheckUserCookie(workflow->sessionCookie());
-    if (session.state == CookieState::Usable) cookie = session;
-  }
-  return {workflow->endpoints, cookie.value, workflow->download.trustedCertificatePem};
-}
-
-// What the user chose, read afresh at the start of the press: each value that is no
-// option's is named in a notice, and its default used.
-CollectionOptions OptionsOfPress(const WorkflowPtr& workflow) {
-  const OptionsReading reading = ReadCollectionOptions(workflow->state->Database());
-  for (const OptionProblem& problem : reading.problems) {
-    Text notice;
-    switch (problem.kind) {
-      case OptionProblemKind::NotADate:
-        notice = BadDayNotice(problem.key, problem.value);
-        break;
-      case OptionProblemKind::NotOneOrZero:
-        notice = BadSwitchNotice(problem.key, problem.value, problem.key == kWorksTableKey);
-        break;
-      case OptionProblemKind::EndBeforeStart:
-        notice = ReversedDaysNotice();
-        break;
-      case OptionProblemKind::NotAQuality:
-        notice = VideoQualityRefusedNotice(problem.value);
-        break;
-    }
-    ShowNotice(workflow, notice, false);
-  }
-  return reading.options;
-}
-
-std::shared_ptr<WorkSource> SourceOfPress(const Workflow& workflow, const ServiceSession& session) {
-  if (workflow.makeSource) return workflow.makeSource(session);
-  return std::make_shared<ServiceClient>(session);
-}
 
 // A press of one link ends as a collection always ended.
 void EndSingleLink(const WorkflowPtr& workflow, const CollectionEnd& end) {
@@ -103,10 +53,9 @@ void OnCollectClicked(const WorkflowPtr& workflow) {
   Text link = desktop.LinkText();
   link.erase(std::remove(link.begin(), link.end(), ' '), link.end());
   desktop.SetLinkText(link);
-  // The button is taken before the worker starts: a collection that ends at once gives it
-  // back after this, never before.
-  desktop.SetCollectCaption(Text(kCollectingCaption));
-  desktop.SetCollectEnabled(false);
+  // The buttons are taken before the worker starts: a collection that ends at once gives
+  // them back after this, never before.
+  TakeButtonsForPress(desktop, false);
   StartDetached([workflow] { CollectFromLink(workflow); });
 }
 
@@ -161,10 +110,4 @@ CollectionEnd CollectLink(const WorkflowPtr& workflow, const std::shared_ptr<Wor
   end.report = std::make_shared<const CollectionReport>(collection->Report());
   workflow->reports.Add(end.report);
   return end;
-}
-
-void GiveButtonBackWithSummary(const WorkflowPtr& workflow, const Text& summary) {
-  const NoticeTurn place = TakeNoticeTurn(workflow);
-  GiveCollectButtonBack(*workflow->desktop);
-  ShowNoticeInTurn(workflow, place, summary, false);
 }

@@ -48,7 +48,3 @@ struct CollectionEnd {
 CollectionEnd CollectLink(const WorkflowPtr& workflow, const std::shared_ptr<WorkSource>& source,
                           const CollectionBatch& batch, const Text& link, bool cookieSet,
                           const CollectionOptions& options = {});
-
-// The end of a press: the button comes back, then summary shows. The summary's place among
-// the notices is taken first, so whoever sees the button back finds it among those asked.
-void GiveButtonBackWithSummary(const WorkflowPtr& workflow, const Text& summary);

@@ -93,6 +93,18 @@ void Collection::ListAuthorWorks() {
   WorkSource* source = source_.get();
   bool throughPage = false;
   bool pastDirectStop = false;
+  if (fromNewest_) {
+    // An update lists from the author's newest work, which only the author's page gives.
+    source = PageRoute();
+    if (source == nullptr) {
+      std::lock_guard lock(mutex_);
+      listingStopReason_ = NoAuthorPageNotice();
+      return;
+    }
+    throughPage = true;
+    pastDirectStop = true;
+    at = ListingPoint{};
+  }
   int failedPagesInARow = 0;
   for (;;) {
     located.insert(at.workId);

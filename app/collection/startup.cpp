@@ -50,10 +50,13 @@ bool EnsureSaveFolder(const WorkflowPtr& workflow) {
   CollectorState& state = *workflow->state;
   Desktop& desktop = *workflow->desktop;
   if (!state.saveFolder.Get().empty()) return true;
-  desktop.SetCollectEnabled(false);  // no second click while the dialog is open
+  // No second click while the dialog is open.
+  desktop.SetCollectEnabled(false);
+  desktop.SetUpdateAllEnabled(false);
   ChooseSaveFolder(state, desktop);
   if (!state.saveFolder.Get().empty()) return true;
   desktop.SetCollectEnabled(true);
+  desktop.SetUpdateAllEnabled(true);
   ShowNotice(workflow, NoSaveFolderNotice(), true);
   return false;
 }

@@ -28,8 +28,9 @@ void ChooseSaveFolder(CollectorState& state, Desktop& desktop);
 Text SaveFolderOf(const Text& fileName);
 
 // Before a collection starts: without a save folder, asks for one with the same dialog
-// (CollectButton disabled meanwhile). True when there is a save folder now; otherwise the
-// button is enabled again, a notice says why nothing starts, and the result is false.
+// (CollectButton and UpdateAllButton disabled meanwhile). True when there is a save folder
+// now; otherwise the buttons are enabled again, a notice says why nothing starts, and the
+// result is false.
 bool EnsureSaveFolder(const WorkflowPtr& workflow);
 
 // With a database file present: the program directory goes to the clipboard. Without one:

@@ -15,6 +15,8 @@ WorkflowPtr MakeWorkflow(std::shared_ptr<CollectorState> state, std::shared_ptr<
 void GiveCollectButtonBack(Desktop& desktop) {
   desktop.SetCollectCaption(Text(kCollectCaption));
   desktop.SetCollectEnabled(true);
+  desktop.SetUpdateAllCaption(Text(kUpdateAllCaption));
+  desktop.SetUpdateAllEnabled(true);
 }
 
 void PressReports::Begin() {

@@ -72,7 +72,7 @@ struct Workflow {
 
 using WorkflowPtr = std::shared_ptr<Workflow>;
 
-// The collect button as it is between collections: "采集", enabled.
+// The buttons as they are between presses: "采集" and "更新全部作者", enabled.
 void GiveCollectButtonBack(Desktop& desktop);
 
 WorkflowPtr MakeWorkflow(std::shared_ptr<CollectorState> state, std::shared_ptr<Desktop> desktop,

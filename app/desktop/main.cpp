@@ -6,6 +6,7 @@
 #include "app/collection/collector_state.h"
 #include "app/collection/driver.h"
 #include "app/collection/startup.h"
+#include "app/collection/update_all.h"
 #include "app/collection/workflow.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_desktop.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   const WorkflowPtr workflow =
       MakeWorkflow(state, std::shared_ptr<Desktop>(&desktop, [](Desktop*) {}));
   window.SetCollectHandler([workflow] { OnCollectClicked(workflow); });
+  window.SetUpdateAllHandler([workflow] { OnUpdateAllClicked(workflow); });
   desktop.RowActions().SetWorkAddress(
       [workflow](const Text& workId) { return workflow->endpoints.WorkAddress(workId); });
   window.SetSaveFolderHandler([&] { ChooseSaveFolder(*state, desktop); });

@@ -103,7 +103,12 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   saveFolderButton_->setGeometry(8, 56, 136, 40);
 
   collectButton_ = MakeButton(this, "CollectButton", "采集");
-  collectButton_->setGeometry(152, 56, 152, 40);
+  collectButton_->setGeometry(152, 56, 72, 40);
+
+  // Collects every author of the database anew: what each published since, and what is
+  // still owed.
+  updateAllButton_ = MakeButton(this, "UpdateAllButton", "更新全部作者");
+  updateAllButton_->setGeometry(228, 56, 76, 40);
 
   hintLabel_ = MakeLabel(this, "HintLabel",
                          "保存视频，图文作品的图片和实况；封面、音乐、日期范围和作品信息表在"
@@ -151,6 +156,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
   connect(linkEdit_, &QLineEdit::returnPressed, this, [this] {
     if (collectButton_->isEnabled()) collectButton_->click();
   });
+  connect(updateAllButton_, &QPushButton::clicked, this, [this] {
+    if (onUpdateAll_) onUpdateAll_();
+  });
   connect(saveFolderButton_, &QPushButton::clicked, this, [this] {
     if (onSaveFolder_) onSaveFolder_();
   });
@@ -169,6 +177,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent) {
 
 void MainWindow::SetCollectHandler(std::function<void()> handler) {
   onCollect_ = std::move(handler);
+}
+void MainWindow::SetUpdateAllHandler(std::function<void()> handler) {
+  onUpdateAll_ = std::move(handler);
 }
 void MainWindow::SetSaveFolderHandler(std::function<void()> handler) {
   onSaveFolder_ = std::move(handler);

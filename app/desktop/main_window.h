@@ -38,6 +38,7 @@ class MainWindow : public QWidget {
   static constexpr int kLinkTextLimit = 1 << 20;
 
   void SetCollectHandler(std::function<void()> handler);     // CollectButton clicked
+  void SetUpdateAllHandler(std::function<void()> handler);   // UpdateAllButton clicked
   void SetSaveFolderHandler(std::function<void()> handler);  // SaveFolderButton clicked
   void SetConfigHandler(std::function<void()> handler);      // ConfigButton clicked
   void SetSettingsHandler(std::function<void()> handler);    // SettingsButton clicked
@@ -54,6 +55,7 @@ class MainWindow : public QWidget {
   QLineEdit* LinkEdit() const { return linkEdit_; }
   QPushButton* SaveFolderButton() const { return saveFolderButton_; }
   QPushButton* CollectButton() const { return collectButton_; }
+  QPushButton* UpdateAllButton() const { return updateAllButton_; }
   QLabel* HintLabel() const { return hintLabel_; }
   QPushButton* ConfigButton() const { return configButton_; }
   QPushButton* SettingsButton() const { return settingsButton_; }
@@ -75,6 +77,7 @@ class MainWindow : public QWidget {
   QLineEdit* linkEdit_;
   QPushButton* saveFolderButton_;
   QPushButton* collectButton_;
+  QPushButton* updateAllButton_;
   QLabel* hintLabel_;
   QPushButton* configButton_;
   QPushButton* settingsButton_;
@@ -86,6 +89,7 @@ class MainWindow : public QWidget {
   // beyond it.
   QSize startSize_{kOuterWidth, kOuterHeight};
   std::function<void()> onCollect_;
+  std::function<void()> onUpdateAll_;
   std::function<void()> onSaveFolder_;
   std::function<void()> onConfig_;
   std::function<void()> onSettings_;

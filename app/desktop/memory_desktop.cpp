@@ -5,6 +5,7 @@
 
 MemoryDesktop::MemoryDesktop()
     : linkText_(kExampleShortLink), collectCaption_(kCollectCaption),
+      updateAllCaption_(kUpdateAllCaption),
       saveFileName_(kSaveFolderPreset) {}
 
 void MemoryDesktop::Record(Text call) { calls_.push_back(std::move(call)); }
@@ -31,6 +32,18 @@ void MemoryDesktop::SetCollectEnabled(bool enabled) {
   std::lock_guard lock(mutex_);
   Record(enabled ? "SetCollectEnabled:1" : "SetCollectEnabled:0");
   collectEnabled_ = enabled;
+}
+
+void MemoryDesktop::SetUpdateAllCaption(const Text& caption) {
+  std::lock_guard lock(mutex_);
+  Record("SetUpdateAllCaption:" + caption);
+  updateAllCaption_ = caption;
+}
+
+void MemoryDesktop::SetUpdateAllEnabled(bool enabled) {
+  std::lock_guard lock(mutex_);
+  Record(enabled ? "SetUpdateAllEnabled:1" : "SetUpdateAllEnabled:0");
+  updateAllEnabled_ = enabled;
 }
 
 int MemoryDesktop::AppendColumn(const Text& caption, int width) {
@@ -138,6 +151,16 @@ Text MemoryDesktop::CollectCaption() const {
 bool MemoryDesktop::CollectEnabled() const {
   std::lock_guard lock(mutex_);
   return collectEnabled_;
+}
+
+Text MemoryDesktop::UpdateAllCaption() const {
+  std::lock_guard lock(mutex_);
+  return updateAllCaption_;
+}
+
+bool MemoryDesktop::UpdateAllEnabled() const {
+  std::lock_guard lock(mutex_);
+  return updateAllEnabled_;
 }
 
 int MemoryDesktop::NoticeDisplayTime() const {

@@ -31,6 +31,8 @@ class MemoryDesktop : public Desktop {
   void SetLinkText(const Text& text) override;
   void SetCollectCaption(const Text& caption) override;
   void SetCollectEnabled(bool enabled) override;
+  void SetUpdateAllCaption(const Text& caption) override;
+  void SetUpdateAllEnabled(bool enabled) override;
   int AppendColumn(const Text& caption, int width) override;
   int AppendRow() override;
   void SetCell(int row, int column, const Text& text) override;
@@ -58,6 +60,8 @@ class MemoryDesktop : public Desktop {
   // What a window would show now.
   Text CollectCaption() const;
   bool CollectEnabled() const;
+  Text UpdateAllCaption() const;
+  bool UpdateAllEnabled() const;
   int NoticeDisplayTime() const;
   std::vector<Notice> Notices() const;
   std::vector<Message> Messages() const;
@@ -81,6 +85,8 @@ class MemoryDesktop : public Desktop {
   Text linkText_;
   Text collectCaption_;
   bool collectEnabled_ = true;
+  Text updateAllCaption_;
+  bool updateAllEnabled_ = true;
   int noticeDisplayTime_ = 0;
   std::vector<Notice> notices_;
   std::vector<Message> messages_;

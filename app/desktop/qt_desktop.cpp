@@ -161,6 +161,14 @@ void QtDesktop::SetCollectEnabled(bool enabled) {
   Post([this, enabled] { window_.CollectButton()->setEnabled(enabled); });
 }
 
+void QtDesktop::SetUpdateAllCaption(const Text& caption) {
+  Post([this, shown = ToQt(caption)] { window_.UpdateAllButton()->setText(shown); });
+}
+
+void QtDesktop::SetUpdateAllEnabled(bool enabled) {
+  Post([this, enabled] { window_.UpdateAllButton()->setEnabled(enabled); });
+}
+
 int QtDesktop::AppendColumn(const Text& caption, int width) {
   return rows_.AppendColumn(caption, width);
 }

@@ -35,6 +35,8 @@ class QtDesktop : public QObject, public Desktop {
   void SetLinkText(const Text& text) override;
   void SetCollectCaption(const Text& caption) override;
   void SetCollectEnabled(bool enabled) override;
+  void SetUpdateAllCaption(const Text& caption) override;
+  void SetUpdateAllEnabled(bool enabled) override;
   int AppendColumn(const Text& caption, int width) override;
   int AppendRow() override;
   void SetCell(int row, int column, const Text& text) override;

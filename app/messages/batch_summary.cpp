@@ -30,6 +30,16 @@ Text LinkPlace(int link) {
   return Utf8ToLocal("第") + std::to_string(link + 1) + Utf8ToLocal("个链接");
 }
 
+Text AuthorName(const Text& nickname) { return Utf8ToLocal("「") + nickname + Utf8ToLocal("」"); }
+
+// The works line of an author, as a batch says it.
+Text WorksLine(const Text& nickname, int listed, int failed, bool listingStopped) {
+  Text line = "\n" + AuthorName(nickname) + Utf8ToLocal("采集作品") + std::to_string(listed) +
+              Utf8ToLocal("个，下载失败") + std::to_string(failed) + Utf8ToLocal("个");
+  if (listingStopped) line += Utf8ToLocal("，作品列表没有列完");
+  return line + Utf8ToLocal("。");
+}
+
 }  // namespace
 
 Text BatchSummaryNotice(const BatchReport& report) {
@@ -46,11 +56,7 @@ Text BatchSummaryNotice(const BatchReport& report) {
               Utf8ToLocal("个，下载失败") + std::to_string(failed) + Utf8ToLocal("个。");
   for (size_t i = 0; i < report.authors.size() && i < kNamedPerKind; ++i) {
     const BatchAuthor& author = report.authors[i];
-    text += "\n" + Utf8ToLocal("「") + author.nickname + Utf8ToLocal("」采集作品") +
-            std::to_string(author.listed) + Utf8ToLocal("个，下载失败") +
-            std::to_string(author.failed) + Utf8ToLocal("个");
-    if (author.listingStopped) text += Utf8ToLocal("，作品列表没有列完");
-    text += Utf8ToLocal("。");
+    text += WorksLine(author.nickname, author.listed, author.failed, author.listingStopped);
   }
   text += NotNamedLine(report.authors.size(), "个作者。");
   for (size_t i = 0; i < report.skippedLinks.size() && i < kNamedPerKind; ++i) {
@@ -67,3 +73,53 @@ Text BatchSummaryNotice(const BatchReport& report) {
   text += NotNamedLine(report.failedLinks.size(), "个链接采集失败。");
   return text;
 }
+
+Text UpdateSummaryNotice(const UpdateReport& report) {
+  int listed = 0;
+  int failed = 0;
+  std::vector<const UpdatedAuthor*> named;  // those with something to say
+  for (const UpdatedAuthor& author : report.updated) {
+    listed += author.listed;
+    failed += author.failed;
+    if (author.listed > 0 || author.failed > 0 || author.listingStopped) named.push_back(&author);
+  }
+  Text text = Utf8ToLocal("更新全部作者已完毕：共") + std::to_string(report.sections) +
+              Utf8ToLocal("个作者，更新了") + std::to_string(report.updated.size()) +
+              Utf8ToLocal("个，累计采集作品") + std::to_string(listed) +
+              Utf8ToLocal("，其中成功下载") + std::to_string(listed - failed) +
+              Utf8ToLocal("个，下载失败") + std::to_string(failed) + Utf8ToLocal("个。");
+  for (size_t i = 0; i < named.size() && i < kNamedPerKind; ++i) {
+    text += WorksLine(named[i]->nickname, named[i]->listed, named[i]->failed,
+                      named[i]->listingStopped);
+  }
+  text += NotNamedLine(named.size(), "个作者有新作品。");
+  if (report.updated.size() > named.size()) {
+    text += "\n" + Utf8ToLocal("其余") + std::to_string(report.updated.size() - named.size()) +
+            Utf8ToLocal("个作者没有新作品。");
+  }
+  for (size_t i = 0; i < report.gone.size() && i < kNamedPerKind; ++i) {
+    text += "\n" + AuthorName(report.gone[i]) +
+            Utf8ToLocal("的作品都已删除或设为私密，找不到作者，存档没有改动。");
+  }
+  text += NotNamedLine(report.gone.size(), "个作者的作品都已删除或设为私密。");
+  for (size_t i = 0; i < report.unreachable.size() && i < kNamedPerKind; ++i) {
+    text += "\n" + AuthorName(report.unreachable[i].nickname) + Utf8ToLocal("没有更新：") +
+            report.unreachable[i].reason + Utf8ToLocal("。");
+  }
+  text += NotNamedLine(report.unreachable.size(), "个作者没有更新。");
+  for (size_t i = 0; i < report.repeated.size() && i < kNamedPerKind; ++i) {
+    text += "\n" + AuthorName(report.repeated[i]) +
+            Utf8ToLocal("与本次已更新的作者是同一作者，已跳过。");
+  }
+  text += NotNamedLine(report.repeated.size(), "个作者与本次已更新的作者相同，已跳过。");
+  if (report.leftOut > 0) {
+    text += "\n" + std::to_string(report.leftOut) + Utf8ToLocal("个作者设为不更新，已跳过。");
+  }
+  return text;
+}
+
+Text NoAuthorsToUpdateMessage() {
+  return Utf8ToLocal("数据库里还没有可以更新的作者：先粘贴作者的作品链接，点击采集。");
+}
+
+Text NoRecordsReason() { return Utf8ToLocal("数据库里没有该作者的作品记录"); }

@@ -1,6 +1,6 @@
 #pragma once
-// What became of each link of one press of "采集" with several links, and the notice that
-// sums it up at its end.
+// What became of each link of one press of "采集" with several links, and of each author of
+// one press of "更新全部作者", and the notices that sum them up at their end.
 
 #include <vector>
 
@@ -40,3 +40,40 @@ struct BatchReport {
 // with its place in the batch and why. Of each kind the first 50 are named, the others
 // counted.
 Text BatchSummaryNotice(const BatchReport& report);
+
+// An author of the database the update collected.
+struct UpdatedAuthor {
+  Text nickname;
+  int listed = 0;  // works listed: new ones and those owed a file
+  int failed = 0;
+  bool listingStopped = false;
+};
+
+// An author the update could not collect, and why in a few words.
+struct UnreachableAuthor {
+  Text nickname;
+  Text reason;
+};
+
+struct UpdateReport {
+  int sections = 0;  // the author sections of the database, those left out among them
+  std::vector<UpdatedAuthor> updated;
+  // Every recorded work of theirs is gone (deleted, or made private): the author cannot be
+  // learned, and nothing of the archive was touched.
+  std::vector<Text> gone;
+  std::vector<UnreachableAuthor> unreachable;
+  // Sections whose author an earlier section of the same press had updated.
+  std::vector<Text> repeated;
+  int leftOut = 0;  // sections that hold "不更新=1"
+};
+
+// The notice a press of "更新全部作者" ends with: the totals, then each author that brought
+// works, failed downloads or a listing cut short (the others counted), the gone authors,
+// those that could not be reached and why, the repeated ones, and how many were left out.
+// Of each kind the first 50 are named, the others counted.
+Text UpdateSummaryNotice(const UpdateReport& report);
+
+// The message of a press of "更新全部作者" when the database holds no author to update.
+Text NoAuthorsToUpdateMessage();
+// Why a section without a work's record gives no author, in a few words.
+Text NoRecordsReason();

@@ -22,3 +22,7 @@ Text PageStalledNotice(int listedWorks) {
   return Utf8ToLocal("通过网页列出 " + std::to_string(listedWorks) +
                      " 个作品后，网页不再给出新的作品（或其窗口已被关闭），作品列表可能不完整。");
 }
+
+Text NoAuthorPageNotice() {
+  return Utf8ToLocal("作者的最新作品只能通过作者的抖音网页列出，但网页无法使用，没有列出作品。");
+}

@@ -14,3 +14,6 @@ Text ListingThroughPageNotice(int listedWorks);
 Text PageNeedsUserNotice();
 // The page stopped bringing works (or its window was closed) after listedWorks works.
 Text PageStalledNotice(int listedWorks);
+// An update lists an author from the newest work, which only the author's web page gives,
+// and there is no web page to open.
+Text NoAuthorPageNotice();

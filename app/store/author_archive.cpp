@@ -15,20 +15,6 @@ constexpr std::string_view kVideoExtension = ".mp4";
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The number a key stands for: true when the key is decimal digits only.
-bool RecordNumber(std::string_view key, std::int64_t& number) {
-  if (key.empty()) return false;
-  number = 0;
-  for (char c : key) {
-    if (!IsDigit(c)) return false;
-    // Past the largest number a key just stays there, so no key can overflow it.
-    const int digit = c - '0';
-    number = number > (kLargestRecordNumber - digit) / 10 ? kLargestRecordNumber
-                                                          : number * 10 + digit;
-  }
-  return true;
-}
-
 // The name without its extension ext (with its dot), and without the "_<digits>" that ends
 // what is left: what the parts of one image post share. Empty when the name has no such end.
 std::string_view PostStem(std::string_view name, std::string_view ext) {
@@ -75,14 +61,27 @@ std::set<Text> KeysWithVideo(const std::vector<FolderEntry>& entries) {
 
 }  // namespace
 
+std::optional<std::int64_t> RecordKeyNumber(std::string_view key) {
+  if (key.empty()) return std::nullopt;
+  std::int64_t number = 0;
+  for (char c : key) {
+    if (!IsDigit(c)) return std::nullopt;
+    // Past the largest number a key just stays there, so no key can overflow it.
+    const int digit = c - '0';
+    number = number > (kLargestRecordNumber - digit) / 10 ? kLargestRecordNumber
+                                                          : number * 10 + digit;
+  }
+  return number;
+}
+
 AuthorArchive ReadAuthorArchive(const CollectionDatabase& database, std::string_view nickname,
                                 const Text& authorFolder) {
   AuthorArchive archive;
   std::vector<std::pair<Text, Text>> records;  // key, work id; the numbered ones, in file order
   database.ForEachRecordOf(nickname, [&](std::string_view key, std::string_view workId) {
-    std::int64_t number = 0;
-    if (!RecordNumber(key, number)) return;
-    archive.highestKey = std::max(archive.highestKey, number);
+    const std::optional<std::int64_t> number = RecordKeyNumber(key);
+    if (!number) return;
+    archive.highestKey = std::max(archive.highestKey, *number);
     records.emplace_back(Text(key), Text(workId));
   });
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "common/text_types.h"
@@ -34,6 +35,10 @@ struct AuthorArchive {
 };
 
 inline constexpr std::int64_t kLargestRecordNumber = 999'999'999'999'999'999;
+
+// The number a record's key stands for: nullopt for a key that is not decimal digits only,
+// which names no work's record. Keys beyond kLargestRecordNumber count as it.
+std::optional<std::int64_t> RecordKeyNumber(std::string_view key);
 
 // authorFolder: where the author's videos go. When it is empty or cannot be read, nothing
 // is owed: no video could be told present or missing.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "app/platform/file_system.h"
@@ -321,6 +322,29 @@ std::vector<Text> ListProfileSections(const Text& path) {
     return true;
   });
   return names;
+}
+
+bool SameProfileName(std::string_view written, std::string_view name) {
+  return SameName(CleanName(written), CleanName(name));
+}
+
+std::vector<ProfileSection> ReadProfileSections(const Text& path) {
+  std::vector<ProfileSection> sections;
+  std::string content;
+  if (!ReadProfile(path, content)) return sections;
+  std::unordered_map<std::string, size_t> placeOf;  // folded name -> place in sections
+  ProfileSection* current = nullptr;
+  ScanLines(content, [&](const Line& line) {
+    if (line.kind == LineKind::Section) {
+      const auto [place, isNew] = placeOf.emplace(FoldName(line.name), sections.size());
+      if (isNew) sections.push_back({Text(line.name), {}});
+      current = &sections[place->second];
+    } else if (current != nullptr && line.kind == LineKind::Entry) {
+      current->entries.emplace_back(Text(line.name), Text(line.value));
+    }
+    return true;
+  });
+  return sections;
 }
 
 bool ForEachProfileEntry(

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/text_types.h"
@@ -42,6 +43,20 @@ bool ForEachProfileEntry(
     const Text& path,
     const std::function<void(std::string_view section, std::string_view key,
                              std::string_view value)>& visit);
+
+// Whether a read or write of section name finds the section written as written: the two
+// match once each is on one line and trimmed, ignoring ASCII letter case.
+bool SameProfileName(std::string_view written, std::string_view name);
+
+// One section of the file: its name as first spelled, and the entries of every section
+// of that name (matched as reads match it), in file order.
+struct ProfileSection {
+  Text name;
+  std::vector<std::pair<Text, Text>> entries;  // key, value
+};
+
+// Every section in file order, each once, read in one pass; empty for a missing file.
+std::vector<ProfileSection> ReadProfileSections(const Text& path);
 
 // Calls visit(key, value) for every entry of every section that section names (matched as
 // reads and writes match it), in file order. False when the file cannot be read.

@@ -10,89 +10,11 @@
 #include <set>
 
 #include "app/messages/page_route_texts.h"
+#include "tests/collection/scripted_page.h"
 #include "tests/collection/workflow_fixture.h"
 #include "tests/support/fake_service_modes.h"
 
 namespace {
-
-// The author's page as the page route reads it: answers of perAnswer works.
-class ScriptedPage : public WorkSource {
- public:
-  ScriptedPage(const FakeDouyinService& service, const FakeAuthor& author, size_t perAnswer)
-      : service_(service), author_(author), perAnswer_(perAnswer) {}
-
-  LinkedWorkId WorkIdOfLink(const Text&) override { return {}; }
-  WorkLookup LookupWork(const Text& workId) override {
-    WorkLookup lookup;
-    lookup.verdict = DetailVerdict::NotFound;
-    for (const FakeWork& w : author_.works) {
-      if (w.awemeId == workId) {
-        lookup.verdict = DetailVerdict::Work;
-        lookup.work = WorkOf(w);
-      }
-    }
-    std::lock_guard lock(mutex_);
-    ++lookups_;
-    return lookup;
-  }
-  WorksPage AuthorPage(const Text&, const ListingPoint& point) override {
-    std::lock_guard lock(mutex_);
-    answer_ = point.workId.empty() || point.workId != last_ ? 0 : answer_ + 1;
-    if (point.workId.empty() || point.workId != last_) ++opened_;
-    ++asked_;
-    WorksPage page;
-    if (stallAt_ >= 0 && answer_ >= static_cast<size_t>(stallAt_)) {
-      page.verdict = PageVerdict::Stalled;
-      return page;
-    }
-    // Pinned works head the first answer; the others follow, newest first.
-    std::vector<const FakeWork*> order;
-    for (const FakeWork& w : author_.works) {
-      if (w.pinned) order.push_back(&w);
-    }
-    const size_t pinned = order.size();
-    for (const FakeWork& w : author_.works) {
-      if (!w.pinned) order.push_back(&w);
-    }
-    const size_t from = answer_ == 0 ? 0 : std::min(order.size(), pinned + answer_ * perAnswer_);
-    const size_t to = std::min(order.size(), (answer_ == 0 ? pinned : from) + perAnswer_);
-    page.verdict = PageVerdict::Works;
-    for (size_t i = from; i < to; ++i) page.works.push_back(WorkOf(*order[i]));
-    page.last = to == order.size();
-    if (page.works.empty()) page.verdict = PageVerdict::End;
-    else last_ = page.works.back().id;
-    return page;
-  }
-
-  void StallAt(int answer) { stallAt_ = answer; }
-  int Opened() const { std::lock_guard lock(mutex_); return opened_; }
-  int Asked() const { std::lock_guard lock(mutex_); return asked_; }
-  int Lookups() const { std::lock_guard lock(mutex_); return lookups_; }
-  void Replace(const FakeAuthor& author) { std::lock_guard lock(mutex_); author_ = author; }
-
-  Work WorkOf(const FakeWork& w) const {
-    Work work;
-    work.id = w.awemeId;
-    work.title = Utf8ToLocal(w.desc);
-    work.createTime = std::to_string(w.createTime);
-    work.authorSecUid = author_.secUid;
-    work.authorNickname = Utf8ToLocal(author_.nickname);
-    for (const std::string& url : service_.PlayUrls(w.awemeId)) work.videoMirrors.push_back(url);
-    work.playUrl = work.videoMirrors.front();
-    work.pinned = w.pinned;
-    return work;
-  }
-
- private:
-  const FakeDouyinService& service_;
-  FakeAuthor author_;
-  const size_t perAnswer_;
-  mutable std::mutex mutex_;
-  Text last_;
-  size_t answer_ = 0;
-  int stallAt_ = -1;
-  int opened_ = 0, asked_ = 0, lookups_ = 0;
-};
 
 class PageRouteListingTest : public WorkflowFixture {
  protected:

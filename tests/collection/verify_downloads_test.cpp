@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/collection/driver.h"
+#include "app/collection/press.h"
 #include "app/messages/workflow_texts.h"
 #include "app/saving/file_names.h"
 #include "app/service/service_client.h"

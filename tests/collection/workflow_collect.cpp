@@ -1,4 +1,5 @@
 #include "app/collection/driver.h"
+#include "app/collection/update_all.h"
 #include "tests/collection/workflow_fixture.h"
 
 void WorkflowFixture::Collect(const std::string& link) {
@@ -10,5 +11,10 @@ void WorkflowFixture::Collect(const std::string& link) {
 void WorkflowFixture::CollectUntilTheEnd(const std::string& link) {
   desktop->SetLinkText(Utf8ToLocal(link));
   OnCollectClicked(workflow);
+  WaitForCollectionEnd();
+}
+
+void WorkflowFixture::UpdateAllUntilTheEnd() {
+  OnUpdateAllClicked(workflow);
   WaitForCollectionEnd();
 }

@@ -66,6 +66,8 @@ class WorkflowFixture : public ::testing::Test {
   // notice asked for is shown, however the collection ended (summary, notice, message box).
   void CollectUntilTheEnd(const std::string& link);
   void WaitForCollectionEnd();
+  // Clicks "更新全部作者" and waits until the buttons are back and every notice is shown.
+  void UpdateAllUntilTheEnd();
 
   // What became of the collection of the last link collected; throws when there is none.
   std::shared_ptr<const CollectionReport> LastCollection() const;

@@ -62,7 +62,8 @@ TEST(MainWindowTest, EveryControlSitsAtItsPlaceWithItsText) {
       {"LinkLabel", {4, 8, 52, 40}, Q("抖音链接")},
       {"LinkEdit", {56, 8, 248, 40}, Q("https://v.douyin.com/iRNBho6/")},
       {"SaveFolderButton", {8, 56, 136, 40}, Q("更改视频保存位置")},
-      {"CollectButton", {152, 56, 152, 40}, Q("采集")},
+      {"CollectButton", {152, 56, 72, 40}, Q("采集")},
+      {"UpdateAllButton", {228, 56, 76, 40}, Q("更新全部作者")},
       {"HintLabel",
        {8, 104, 180, 72},
        Q("保存视频，图文作品的图片和实况；封面、音乐、日期范围和作品信息表在“设置”里选。\n"
@@ -110,8 +111,9 @@ TEST(MainWindowTest, EveryControlSitsAtItsPlaceWithItsText) {
 
 TEST(MainWindowTest, ButtonsCallTheirHandlers) {
   MainWindow window;
-  int collect = 0, save = 0, config = 0, settings = 0, login = 0;
+  int collect = 0, updateAll = 0, save = 0, config = 0, settings = 0, login = 0;
   window.SetCollectHandler([&] { ++collect; });
+  window.SetUpdateAllHandler([&] { ++updateAll; });
   window.SetLoginHandler([&] { ++login; });
   window.SetSaveFolderHandler([&] { ++save; });
   window.SetConfigHandler([&] { ++config; });
@@ -120,6 +122,8 @@ TEST(MainWindowTest, ButtonsCallTheirHandlers) {
   QTest::mouseClick(window.SettingsButton(), Qt::LeftButton);
   EXPECT_EQ(settings, 1);
   QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
+  QTest::mouseClick(window.UpdateAllButton(), Qt::LeftButton);
+  EXPECT_EQ(updateAll, 1);
   QTest::mouseClick(window.ConfigButton(), Qt::LeftButton);
   QTest::mouseClick(window.ConfigButton(), Qt::LeftButton);
   QTest::mouseClick(window.SaveFolderButton(), Qt::LeftButton);

@@ -44,6 +44,7 @@
 #include "app/collection/driver.h"
 #include "fields/local_utf8.h"
 #include "app/collection/startup.h"
+#include "app/collection/update_all.h"
 #include "app/platform/worker_threads.h"
 #include "app/collection/workflow.h"
 #include "app/store/profile_file.h"
@@ -169,6 +170,7 @@ int main(int argc, char** argv) {
   download.trustedCertificatePem = service.CertificatePem();
   const WorkflowPtr workflow = MakeWorkflow(state, desktop, service.Endpoints(), {}, download);
   window.SetCollectHandler([workflow] { OnCollectClicked(workflow); });
+  window.SetUpdateAllHandler([workflow] { OnUpdateAllClicked(workflow); });
   desktop->RowActions().SetWorkAddress(
       [workflow](const Text& workId) { return workflow->endpoints.WorkAddress(workId); });
   window.SetSaveFolderHandler([state, desktop] { ChooseSaveFolder(*state, *desktop); });

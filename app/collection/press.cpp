@@ -1,0 +1,63 @@
+#include "app/collection/press.h"
+
+#include "app/collection/notices.h"
+#include "app/messages/option_texts.h"
+#include "app/messages/quality_texts.h"
+#include "app/messages/refusal_texts.h"
+#include "app/service/service_client.h"
+#include "app/store/collection_database.h"
+#include "app/store/user_cookie.h"
+
+ServiceSession SessionOfPress(const WorkflowPtr& workflow) {
+  UserCookie cookie = ReadUserCookie(workflow->state->Database());
+  if (cookie.state == CookieState::Refused) ShowNotice(workflow, CookieRefusedNotice(), false);
+  // The cookie the user set wins whole: the login of the web session goes only without it,
+  // and only what a header line can hold.
+  if (cookie.state == CookieState::Absent && workflow->sessionCookie) {
+    const UserCookie session = CheckUserCookie(workflow->sessionCookie());
+    if (session.state == CookieState::Usable) cookie = session;
+  }
+  return {workflow->endpoints, cookie.value, workflow->download.trustedCertificatePem};
+}
+
+CollectionOptions OptionsOfPress(const WorkflowPtr& workflow) {
+  const OptionsReading reading = ReadCollectionOptions(workflow->state->Database());
+  for (const OptionProblem& problem : reading.problems) {
+    Text notice;
+    switch (problem.kind) {
+      case OptionProblemKind::NotADate:
+        notice = BadDayNotice(problem.key, problem.value);
+        break;
+      case OptionProblemKind::NotOneOrZero:
+        notice = BadSwitchNotice(problem.key, problem.value, problem.key == kWorksTableKey);
+        break;
+      case OptionProblemKind::EndBeforeStart:
+        notice = ReversedDaysNotice();
+        break;
+      case OptionProblemKind::NotAQuality:
+        notice = VideoQualityRefusedNotice(problem.value);
+        break;
+    }
+    ShowNotice(workflow, notice, false);
+  }
+  return reading.options;
+}
+
+std::shared_ptr<WorkSource> SourceOfPress(const Workflow& workflow, const ServiceSession& session) {
+  if (workflow.makeSource) return workflow.makeSource(session);
+  return std::make_shared<ServiceClient>(session);
+}
+
+void TakeButtonsForPress(Desktop& desktop, bool updateAll) {
+  // An update collects too: "采集" says so as well.
+  desktop.SetCollectCaption(Text(kCollectingCaption));
+  if (updateAll) desktop.SetUpdateAllCaption(Text(kUpdatingAllCaption));
+  desktop.SetCollectEnabled(false);
+  desktop.SetUpdateAllEnabled(false);
+}
+
+void GiveButtonBackWithSummary(const WorkflowPtr& workflow, const Text& summary) {
+  const NoticeTurn place = TakeNoticeTurn(workflow);
+  GiveCollectButtonBack(*workflow->desktop);
+  ShowNoticeInTurn(workflow, place, summary, false);
+}

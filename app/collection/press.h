@@ -1,0 +1,30 @@
+#pragma once
+// What a press of "采集" or "更新全部作者" reads at its start, and the two buttons while it
+// runs: both are taken when a press starts and given back together when it ends.
+
+#include <memory>
+
+#include "app/collection/workflow.h"
+#include "app/service/fetch_page_text.h"
+#include "app/store/collection_options.h"
+
+// What the press hands each of its service requests: the service's hosts, the user's cookie
+// read afresh (so an edited file counts without a restart; one that cannot be sent is said
+// once and left out) and the certificates a cookie-carrying request trusts (those of the
+// video downloads).
+ServiceSession SessionOfPress(const WorkflowPtr& workflow);
+
+// What the user chose, read afresh at the start of the press: each value that is no
+// option's is named in a notice, and its default used.
+CollectionOptions OptionsOfPress(const WorkflowPtr& workflow);
+
+// The press's source of works: the workflow's maker's, or the service asked directly.
+std::shared_ptr<WorkSource> SourceOfPress(const Workflow& workflow, const ServiceSession& session);
+
+// A press starts: "采集" shows "采集中" (and, for an update, "更新全部作者" shows "更新中"),
+// and neither button takes a click until the press gives them back (GiveCollectButtonBack).
+void TakeButtonsForPress(Desktop& desktop, bool updateAll);
+
+// The end of a press: the buttons come back, then summary shows. The summary's place among
+// the notices is taken first, so whoever sees the buttons back finds it among those asked.
+void GiveButtonBackWithSummary(const WorkflowPtr& workflow, const Text& summary);

@@ -1,0 +1,79 @@
+#include "app/collection/update_all.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "app/collection/collection.h"
+#include "app/collection/notices.h"
+#include "app/collection/press.h"
+#include "app/collection/startup.h"
+#include "app/messages/batch_summary.h"
+#include "app/messages/link_failure.h"
+#include "app/messages/workflow_texts.h"
+#include "app/platform/worker_threads.h"
+#include "app/store/author_sections.h"
+#include "app/store/collection_database.h"
+
+namespace {
+
+bool Gone(const LinkFailure& failure) {
+  return failure.kind == LinkFailureKind::NotFound || failure.kind == LinkFailureKind::Private;
+}
+
+}  // namespace
+
+void OnUpdateAllClicked(const WorkflowPtr& workflow) {
+  if (!EnsureSaveFolder(workflow)) return;
+  TakeButtonsForPress(*workflow->desktop, true);
+  StartDetached([workflow] { UpdateAllAuthors(workflow); });
+}
+
+void UpdateAllAuthors(const WorkflowPtr& workflow) {
+  const ServiceSession session = SessionOfPress(workflow);
+  const std::vector<AuthorSection> sections =
+      ReadAuthorSections(workflow->state->Database());
+  if (sections.empty()) {
+    workflow->desktop->ShowMessage(NoAuthorsToUpdateMessage(), MessageTitle());
+    GiveCollectButtonBack(*workflow->desktop);
+    return;
+  }
+  const std::shared_ptr<WorkSource> source = SourceOfPress(*workflow, session);
+  const bool cookieSet = !session.cookie.empty();
+  const CollectionOptions options = OptionsOfPress(workflow);
+  workflow->reports.Begin();
+  UpdateReport report;
+  report.sections = static_cast<int>(sections.size());
+  std::set<Text> updated;  // sec_uid of each author updated so far
+  for (const AuthorSection& section : sections) {
+    if (section.leftOut) {
+      ++report.leftOut;
+      continue;
+    }
+    if (section.workIds.empty()) {
+      report.unreachable.push_back({section.name, NoRecordsReason()});
+      continue;
+    }
+    const auto collection = std::make_shared<Collection>(workflow, source, cookieSet, options);
+    if (const std::optional<LinkFailure> failure = collection->LookupAuthorOf(section)) {
+      // No author, so nothing is listed, recorded or removed.
+      if (Gone(*failure)) {
+        report.gone.push_back(section.name);
+      } else {
+        report.unreachable.push_back({section.name, LinkFailureReason(*failure)});
+      }
+    } else if (!updated.insert(collection->LookedUpWork().authorSecUid).second) {
+      report.repeated.push_back(section.name);
+    } else {
+      collection->ListAuthorWorks();
+      collection->VerifyDownloads();
+      collection->WriteWorksTables();
+      const CollectionReport done = collection->Report();
+      report.updated.push_back({section.name, done.listed, done.failed,
+                                !done.listingStopReason.empty()});
+      ShowNotice(workflow, collection->Summary(), false);
+    }
+    workflow->reports.Add(std::make_shared<const CollectionReport>(collection->Report()));
+  }
+  GiveButtonBackWithSummary(workflow, UpdateSummaryNotice(report));
+}

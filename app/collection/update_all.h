@@ -1,0 +1,21 @@
+#pragma once
+// One press of "更新全部作者", straight through on one worker: every author section of the
+// database, in the order the file holds them, is collected as one author of a batch is,
+// from the lookup to the verify pass. The author is learned from the work of the section's
+// highest record (collection.h, LookupAuthorOf) and listed from the newest work on the
+// author's web page, so what the author published since the last run is reached; the
+// listing ends as an incremental one does. One summary ends the press.
+
+#include "app/collection/workflow.h"
+
+// UpdateAllButton clicked, on the window thread: without a save folder, asks for one first
+// and starts nothing when none is chosen. Then takes both buttons ("采集中", "更新中") and
+// starts the update's worker.
+void OnUpdateAllClicked(const WorkflowPtr& workflow);
+
+// Body of the update's worker. Sections holding "不更新=1" are passed over; an author whose
+// recorded works are all gone is named, and nothing of its archive touched; an author whose
+// lookup the service refused or could not answer is named with why. The buttons come back
+// after the last author, with the summary; a database without author sections gets a
+// message box instead.
+void UpdateAllAuthors(const WorkflowPtr& workflow);
