@@ -21,6 +21,7 @@
 #include "app/browser/web_session.h"
 #include "app/collection/collector_state.h"
 #include "app/collection/driver.h"
+#include "app/collection/update_all.h"
 #include "app/collection/workflow.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/notice_balloon.h"
@@ -107,6 +108,7 @@ class PageRouteTest : public ::testing::Test {
     download.trustedCertificatePem = service.CertificatePem();
     workflow = MakeWorkflow(state, desktop, service.Endpoints(), timings, download);
     window.SetCollectHandler([this] { OnCollectClicked(workflow); });
+    window.SetUpdateAllHandler([this] { OnUpdateAllClicked(workflow); });
     WebSessionSettings web;
     web.endpoints = service.Endpoints();
     web.profileFolder = Q((scratch.Path() / "profile").string());
@@ -366,6 +368,107 @@ TEST_F(PageRouteTest, ListWhoseCursorStopsMovingEndsAfterAFewFruitlessScrolls) {
   ExpectWholeArchive(author, InOrder(36));
   // The first answer, the second, then the second again at each scroll, 3 + 1 times.
   EXPECT_EQ(CountSinceStart(FakeRoute::PostListing), 2 + 4);
+}
+
+}  // namespace
+
+namespace {
+
+// The author's records (key -> value, UTF-8) as the database holds them.
+std::map<std::string, std::string> RecordsOf(const CollectorState& state, const std::string& nickname) {
+  std::map<std::string, std::string> records;
+  ForEachSectionEntry(CollectionDatabase::PathIn(state.programDirectory), Utf8ToLocal(nickname),
+                      [&](std::string_view key, std::string_view value) {
+                        records[std::string(key)] = LocalToUtf8(Text(value));
+                      });
+  return records;
+}
+
+TEST_F(PageRouteTest, UpdateAllBringsEveryAuthorUpToDateThroughTheirPagesAndASecondPressFetchesNothing) {
+  FakeAuthor a = MakeFakeAuthor(76, "更新的作者甲", 25, 1500);
+  FakeAuthor b = MakeFakeAuthor(77, "更新的作者乙", 10, 1500);
+  const FakeAuthor c = MakeFakeAuthor(78, "删光的作者", 6, 1500);
+  service.AddAuthor(b);
+  service.AddAuthor(c);
+  ASSERT_NO_FATAL_FAILURE(Start(a));
+  for (const FakeAuthor* x : std::vector<const FakeAuthor*>{&a, &b, &c}) {
+    ASSERT_NO_FATAL_FAILURE(Collect(service.ShortLink(x->works[0].awemeId)));
+  }
+  // Since then: a and b published works, b's videos 3 and 8 are gone from the disk, and c
+  // deleted everything.
+  auto publish = [&](FakeAuthor& x, int seed, int count) {
+    std::vector<FakeWork> works = MakeFakeAuthor(seed, "x", count, 1500).works;
+    for (size_t i = 0; i < works.size(); ++i) {
+      works[i].createTime = x.works[0].createTime + 1000 - static_cast<std::int64_t>(i);
+    }
+    service.PublishWorks(x.secUid, works);
+    x.works.insert(x.works.begin(), works.begin(), works.end());
+    return works;
+  };
+  const std::vector<FakeWork> newOfA = publish(a, 86, 3);
+  const std::vector<FakeWork> newOfB = publish(b, 87, 2);
+  auto video = [&](const FakeAuthor& x, int number, const FakeWork& w) {
+    return saveFolder / x.nickname / (std::to_string(number) + "、" + FakeTitleAsSaved(w.desc) + ".mp4");
+  };
+  ASSERT_TRUE(fs::remove(video(b, 3, b.works[2 + 2])));
+  ASSERT_TRUE(fs::remove(video(b, 8, b.works[2 + 7])));
+  service.AddAuthor({c.secUid, c.nickname, {}, false});
+  const auto recordsOfC = RecordsOf(*state, c.nickname);
+  ASSERT_EQ(recordsOfC.size(), 6u);
+  const size_t requestsBefore = service.Requests().size();
+
+  QTest::mouseClick(window.UpdateAllButton(), Qt::LeftButton);
+  EXPECT_FALSE(window.CollectButton()->isEnabled());
+  EXPECT_EQ(window.UpdateAllButton()->text(), Q("更新中"));
+  ASSERT_NO_FATAL_FAILURE(WaitForTheEnd());
+  EXPECT_EQ(BalloonText(),
+            "更新全部作者已完毕：共3个作者，更新了2个，累计采集作品7，其中成功下载7个，下载失败0个。"
+            "\n「更新的作者甲」采集作品3个，下载失败0个。"
+            "\n「更新的作者乙」采集作品4个，下载失败0个。"
+            "\n「删光的作者」的作品都已删除或设为私密，找不到作者，存档没有改动。");
+  EXPECT_EQ(window.UpdateAllButton()->text(), Q("更新全部作者"));
+  EXPECT_TRUE(window.UpdateAllButton()->isEnabled());
+
+  // Every new work under the next numbers, every owed video back, each whole.
+  auto expectWork = [&](const FakeAuthor& x, int number, const FakeWork& w) {
+    SCOPED_TRACE(x.nickname + " " + std::to_string(number));
+    EXPECT_EQ(RecordsOf(*state, x.nickname)[std::to_string(number)].rfind(w.awemeId + " ", 0), 0u);
+    EXPECT_TRUE(FileBytes(video(x, number, w)) == FakeVideoBytes(w.awemeId, w.videoSize));
+  };
+  for (int i = 0; i < 3; ++i) expectWork(a, 26 + i, newOfA[i]);
+  for (int i = 0; i < 2; ++i) expectWork(b, 11 + i, newOfB[i]);
+  expectWork(b, 3, b.works[2 + 2]);
+  expectWork(b, 8, b.works[2 + 7]);
+  EXPECT_EQ(RecordsOf(*state, a.nickname).size(), 28u);
+  EXPECT_EQ(RecordsOf(*state, b.nickname).size(), 12u);
+  EXPECT_EQ(RecordsOf(*state, c.nickname), recordsOfC);
+  // The lists came through the authors' pages, signed by them; the gone author's page was
+  // never opened.
+  int authorPages = 0;
+  for (size_t i = requestsBefore; i < service.Requests().size(); ++i) {
+    const FakeRequest r = service.Requests()[i];
+    if (r.route == FakeRoute::WebPage && r.target.rfind("/user/", 0) == 0) {
+      ++authorPages;
+      EXPECT_EQ(r.target.find(c.secUid), std::string::npos);
+    }
+    EXPECT_NE(r.route, FakeRoute::Listing) << "no listing located at an old work";
+  }
+  EXPECT_EQ(authorPages, 2);
+
+  // A second press: nothing new, nothing owed, nothing fetched.
+  const size_t secondBefore = service.Requests().size();
+  QTest::mouseClick(window.UpdateAllButton(), Qt::LeftButton);
+  ASSERT_NO_FATAL_FAILURE(WaitForTheEnd());
+  EXPECT_EQ(BalloonText(),
+            "更新全部作者已完毕：共3个作者，更新了2个，累计采集作品0，其中成功下载0个，下载失败0个。"
+            "\n其余2个作者没有新作品。"
+            "\n「删光的作者」的作品都已删除或设为私密，找不到作者，存档没有改动。");
+  const std::vector<FakeRequest> second = service.Requests();
+  for (size_t i = secondBefore; i < second.size(); ++i) {
+    EXPECT_NE(second[i].route, FakeRoute::Video) << second[i].target;
+  }
+  EXPECT_EQ(RecordsOf(*state, a.nickname).size(), 28u);
+  EXPECT_EQ(RecordsOf(*state, b.nickname).size(), 12u);
 }
 
 }  // namespace
