@@ -157,6 +157,13 @@ if (all === '1') {
   row(`\`bench_collection\`: 50 new works of 50 MB (2.5 GB written in ${
           seconds(figure('FiftyWorksOfFiftyMegabytes', 'FiftyWorksOfFiftyMegabytes'))}), peak memory of the process`,
       megabytes(peak), '—', '—', '< 100 MB', peak, below(100));
+  const update = (field) => figure('update_all', 'UpdateFiftyAuthorsWithNothingNew', field);
+  // A press that brought anything measured something else: no figure then.
+  const press = update('nothing_new') === 1 ? update('press_s') : NaN;
+  const bare = update('bare_s');
+  row('`bench_update_all`: "更新全部作者" over 50 authors of 20 works with nothing new, through their pages (answers paced at 100 ms; median of 3 presses)',
+      seconds(press), `the same 50 lookups and 50 first page answers alone, taking turns with the presses: ${seconds(bare)}; the pacing alone: ${seconds(update('floor_s'))}`,
+      times(press / bare), '≤ 1.2 ×', press / bare, atMost(1.2));
 }
 
 const header = ['figure', 'Trawlix', 'reference', 'ratio', 'target', 'met'];
