@@ -69,14 +69,12 @@ void CollectFromLink(const WorkflowPtr& workflow) {
     GiveCollectButtonBack(*workflow->desktop);
     return;
   }
-  const std::shared_ptr<WorkSource> source = SourceOfPress(*workflow, session);
-  const bool cookieSet = !session.cookie.empty();
-  const CollectionOptions options = OptionsOfPress(workflow);
-  workflow->reports.Begin();
+  const PressSetup press = SetUpPress(workflow, session);
   CollectionBatch batch(std::move(links));
   const std::vector<Text>& all = batch.Links();
   for (size_t link = 0; link < all.size(); ++link) {
-    const CollectionEnd end = CollectLink(workflow, source, batch, all[link], cookieSet, options);
+    const CollectionEnd end =
+        CollectLink(workflow, press.source, batch, all[link], press.cookieSet, press.options);
     if (all.size() == 1) {
       EndSingleLink(workflow, end);
       return;

@@ -14,7 +14,7 @@
 
 // CollectButton clicked, on the window thread: without a save folder, asks for one first and
 // starts nothing when none is chosen (EnsureSaveFolder). Then removes every space (0x20)
-// from LinkEdit's text, shows "采集中" on the button, disables it and starts the
+// from LinkEdit's text, takes both buttons ("采集中"; press.h) and starts the
 // CollectWorker.
 void OnCollectClicked(const WorkflowPtr& workflow);
 

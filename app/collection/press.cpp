@@ -20,6 +20,8 @@ ServiceSession SessionOfPress(const WorkflowPtr& workflow) {
   return {workflow->endpoints, cookie.value, workflow->download.trustedCertificatePem};
 }
 
+namespace {
+
 CollectionOptions OptionsOfPress(const WorkflowPtr& workflow) {
   const OptionsReading reading = ReadCollectionOptions(workflow->state->Database());
   for (const OptionProblem& problem : reading.problems) {
@@ -43,9 +45,16 @@ CollectionOptions OptionsOfPress(const WorkflowPtr& workflow) {
   return reading.options;
 }
 
-std::shared_ptr<WorkSource> SourceOfPress(const Workflow& workflow, const ServiceSession& session) {
-  if (workflow.makeSource) return workflow.makeSource(session);
-  return std::make_shared<ServiceClient>(session);
+}  // namespace
+
+PressSetup SetUpPress(const WorkflowPtr& workflow, const ServiceSession& session) {
+  PressSetup setup;
+  setup.source = workflow->makeSource ? workflow->makeSource(session)
+                                      : std::make_shared<ServiceClient>(session);
+  setup.cookieSet = !session.cookie.empty();
+  setup.options = OptionsOfPress(workflow);
+  workflow->reports.Begin();
+  return setup;
 }
 
 void TakeButtonsForPress(Desktop& desktop, bool updateAll) {

@@ -14,12 +14,16 @@
 // video downloads).
 ServiceSession SessionOfPress(const WorkflowPtr& workflow);
 
-// What the user chose, read afresh at the start of the press: each value that is no
-// option's is named in a notice, and its default used.
-CollectionOptions OptionsOfPress(const WorkflowPtr& workflow);
-
-// The press's source of works: the workflow's maker's, or the service asked directly.
-std::shared_ptr<WorkSource> SourceOfPress(const Workflow& workflow, const ServiceSession& session);
+// What a press works with once it has something to collect: its source of works (the
+// workflow's maker's, or the service asked directly), whether it sends a cookie, and what
+// the user chose, read afresh (each value that is no option's named in a notice, and its
+// default used). The reports of the press before are forgotten.
+struct PressSetup {
+  std::shared_ptr<WorkSource> source;
+  bool cookieSet = false;
+  CollectionOptions options;
+};
+PressSetup SetUpPress(const WorkflowPtr& workflow, const ServiceSession& session);
 
 // A press starts: "采集" shows "采集中" (and, for an update, "更新全部作者" shows "更新中"),
 // and neither button takes a click until the press gives them back (GiveCollectButtonBack).

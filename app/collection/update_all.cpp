@@ -38,10 +38,7 @@ void UpdateAllAuthors(const WorkflowPtr& workflow) {
     GiveCollectButtonBack(*workflow->desktop);
     return;
   }
-  const std::shared_ptr<WorkSource> source = SourceOfPress(*workflow, session);
-  const bool cookieSet = !session.cookie.empty();
-  const CollectionOptions options = OptionsOfPress(workflow);
-  workflow->reports.Begin();
+  const PressSetup press = SetUpPress(workflow, session);
   UpdateReport report;
   report.sections = static_cast<int>(sections.size());
   std::set<Text> updated;  // sec_uid of each author updated so far
@@ -54,7 +51,8 @@ void UpdateAllAuthors(const WorkflowPtr& workflow) {
       report.unreachable.push_back({section.name, NoRecordsReason()});
       continue;
     }
-    const auto collection = std::make_shared<Collection>(workflow, source, cookieSet, options);
+    const auto collection =
+        std::make_shared<Collection>(workflow, press.source, press.cookieSet, press.options);
     if (const std::optional<LinkFailure> failure = collection->LookupAuthorOf(section)) {
       // No author, so nothing is listed, recorded or removed.
       if (Gone(*failure)) {
