@@ -1,5 +1,7 @@
 #include "app/collection/collection.h"
 
+#include <algorithm>
+
 #include "app/messages/option_texts.h"
 #include "app/collection/notices.h"
 #include "app/messages/page_route_texts.h"
@@ -30,7 +32,9 @@ std::optional<LinkFailure> Collection::LookupWork(const Text& link) {
 std::optional<LinkFailure> Collection::LookupAuthorOf(const AuthorSection& section) {
   fromNewest_ = true;
   std::optional<LinkFailure> failure = LinkFailure{LinkFailureKind::NotFound};
-  for (const Text& workId : section.workIds) {
+  const size_t asked = std::min(section.workIds.size(), kMostAuthorLookups);
+  for (size_t record = 0; record < asked; ++record) {
+    const Text& workId = section.workIds[record];
     WorkLookup lookup = LookupThroughRoutes(workId);
     failure = LookupFailure(lookup);
     if (!failure) {

@@ -28,6 +28,10 @@
 #include "app/store/collection_options.h"
 #include "app/works/work_source.h"
 
+// An update asks at most this many of an author's records for the author: an author whose
+// account is gone would otherwise cost a lookup of every work ever recorded, at each press.
+inline constexpr size_t kMostAuthorLookups = 20;
+
 class Collection : public std::enable_shared_from_this<Collection> {
  public:
   // Where a work was made against the date range.
@@ -50,8 +54,8 @@ class Collection : public std::enable_shared_from_this<Collection> {
 
   // The update of an author the database holds: learns the author from the section's
   // records, the highest key first, each looked up as LookupWork looks up a link's work. A
-  // work gone since (deleted, or made private) passes to the next record; any other failure
-  // ends the lookup. The author keeps the section's name whatever the nickname is now, so
+  // work gone since (deleted, or made private) passes to the next record, up to
+  // kMostAuthorLookups of them; any other failure ends the lookup. The author keeps the section's name whatever the nickname is now, so
   // the records and the folder go on where they are, and the listing starts from the
   // author's newest work, on the author's web page. Returns why no author came: a work
   // gone (every record's) or what stopped the lookup; nullopt when the author came.

@@ -1,5 +1,6 @@
 #include "app/collection/update_all.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -56,7 +57,9 @@ void UpdateAllAuthors(const WorkflowPtr& workflow) {
     if (const std::optional<LinkFailure> failure = collection->LookupAuthorOf(section)) {
       // No author, so nothing is listed, recorded or removed.
       if (Gone(*failure)) {
-        report.gone.push_back(section.name);
+        const size_t asked = std::min(section.workIds.size(), kMostAuthorLookups);
+        report.gone.push_back({section.name, static_cast<int>(asked),
+                               asked == section.workIds.size()});
       } else {
         report.unreachable.push_back({section.name, LinkFailureReason(*failure)});
       }

@@ -98,8 +98,12 @@ Text UpdateSummaryNotice(const UpdateReport& report) {
             Utf8ToLocal("个作者没有新作品。");
   }
   for (size_t i = 0; i < report.gone.size() && i < kNamedPerKind; ++i) {
-    text += "\n" + AuthorName(report.gone[i]) +
-            Utf8ToLocal("的作品都已删除或设为私密，找不到作者，存档没有改动。");
+    const GoneAuthor& gone = report.gone[i];
+    text += "\n" + AuthorName(gone.nickname) +
+            (gone.all ? Utf8ToLocal("的作品都已删除或设为私密")
+                      : Utf8ToLocal("编号最大的") + std::to_string(gone.asked) +
+                            Utf8ToLocal("个作品都已删除或设为私密")) +
+            Utf8ToLocal("，找不到作者，存档没有改动。");
   }
   text += NotNamedLine(report.gone.size(), "个作者的作品都已删除或设为私密。");
   for (size_t i = 0; i < report.unreachable.size() && i < kNamedPerKind; ++i) {

@@ -55,12 +55,19 @@ struct UnreachableAuthor {
   Text reason;
 };
 
+// An author whose records the update asked were all gone (deleted, or made private).
+struct GoneAuthor {
+  Text nickname;
+  int asked = 0;    // how many of its records were asked, the highest keys first
+  bool all = true;  // those were all its records
+};
+
 struct UpdateReport {
   int sections = 0;  // the author sections of the database, those left out among them
   std::vector<UpdatedAuthor> updated;
-  // Every recorded work of theirs is gone (deleted, or made private): the author cannot be
-  // learned, and nothing of the archive was touched.
-  std::vector<Text> gone;
+  // The recorded works asked are gone: the author cannot be learned, and nothing of the
+  // archive was touched.
+  std::vector<GoneAuthor> gone;
   std::vector<UnreachableAuthor> unreachable;
   // Sections whose author an earlier section of the same press had updated.
   std::vector<Text> repeated;

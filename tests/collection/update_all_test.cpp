@@ -245,14 +245,23 @@ TEST_F(UpdateAllTest, AuthorsThatCannotBeUpdatedAreNamedWithWhy) {
   page->Replace({a.secUid, a.nickname, {}, false});
   WriteKey("手写的作者", "备注", "没有记录");
   WriteKey("阿强的旧名", "1", b.works[5].awemeId + " x");
+  // An author gone with all 25 recorded works: only the 20 highest are asked.
+  for (int key = 1; key <= 25; ++key) {
+    WriteKey("走了的作者", std::to_string(key), "99000000000000000" + std::to_string(10 + key) + " x");
+  }
 
   NewRun();
   Wire();
+  const int lookupsBefore = service.CountRequests(FakeRoute::Detail);
   UpdateAllUntilTheEnd();
+  // a's one refused record (asked again through the page, which is no request of the
+  // service's API), b's highest, the old name's one, and 20 of the gone author's.
+  EXPECT_EQ(service.CountRequests(FakeRoute::Detail) - lookupsBefore, 1 + 1 + 1 + 20);
   EXPECT_EQ(desktop->RowCount(), 1);
   EXPECT_EQ(Summary(),
-            "更新全部作者已完毕：共4个作者，更新了1个，累计采集作品1，其中成功下载1个，下载失败0个。"
+            "更新全部作者已完毕：共5个作者，更新了1个，累计采集作品1，其中成功下载1个，下载失败0个。"
             "\n「阿强」采集作品1个，下载失败0个。"
+            "\n「走了的作者」编号最大的20个作品都已删除或设为私密，找不到作者，存档没有改动。"
             "\n「小李」没有更新：抖音服务拒绝了作品查询（返回内容为空）。"
             "\n「手写的作者」没有更新：数据库里没有该作者的作品记录。"
             "\n「阿强的旧名」与本次已更新的作者是同一作者，已跳过。");
