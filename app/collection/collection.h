@@ -55,10 +55,11 @@ class Collection : public std::enable_shared_from_this<Collection> {
   // The update of an author the database holds: learns the author from the section's
   // records, the highest key first, each looked up as LookupWork looks up a link's work. A
   // work gone since (deleted, or made private) passes to the next record, up to
-  // kMostAuthorLookups of them; any other failure ends the lookup. The author keeps the section's name whatever the nickname is now, so
-  // the records and the folder go on where they are, and the listing starts from the
-  // author's newest work, on the author's web page. Returns why no author came: a work
-  // gone (every record's) or what stopped the lookup; nullopt when the author came.
+  // kMostAuthorLookups of them; any other failure ends the lookup. The author keeps the
+  // section's name whatever the nickname is now, so the records and the folder go on where
+  // they are, and the listing starts from the author's newest work, on the author's web
+  // page. Returns why no author came: a work gone (every record's asked) or what stopped
+  // the lookup; nullopt when the author came.
   std::optional<LinkFailure> LookupAuthorOf(const AuthorSection& section);
 
   // Lists from the point LookupWork or LookupAuthorOf set.

@@ -16,7 +16,8 @@ class DownloadProgressSink;
 inline constexpr std::string_view kCollectCaption = "\xB2\xC9\xBC\xAF";
 inline constexpr std::string_view kCollectingCaption = "\xB2\xC9\xBC\xAF\xD6\xD0";
 // Captions of UpdateAllButton (GBK): idle "更新全部作者", while an update runs "更新中".
-inline constexpr std::string_view kUpdateAllCaption = "\xB8\xFC\xD0\xC2\xC8\xAB\xB2\xBF\xD7\xF7\xD5\xDF";
+inline constexpr std::string_view kUpdateAllCaption =
+    "\xB8\xFC\xD0\xC2\xC8\xAB\xB2\xBF\xD7\xF7\xD5\xDF";
 inline constexpr std::string_view kUpdatingAllCaption = "\xB8\xFC\xD0\xC2\xD6\xD0";
 
 // The preset file name of the save-folder dialog, "视频采集" in GBK; the save folder is the
