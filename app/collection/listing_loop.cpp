@@ -1,6 +1,7 @@
 // The listing loop: pages through the author's works, eight per request, located at the
 // pasted work, and lists, records and downloads every work not taken before.
 
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -204,6 +205,9 @@ WorkSource* Collection::PageRoute() {
 }
 
 void Collection::ListNewWork(const Work& work, ListingPoint& at) {
+  // The pause after a work counts from its start: its row, record and download's start
+  // take their time within it, so works follow each other at the pace set and no slower.
+  const auto started = std::chrono::steady_clock::now();
   CollectorState& state = *workflow_->state;
   // The author's own count goes on: one above every key of the author's section, so no
   // record is ever written over, whatever the row's place in the window.
@@ -217,14 +221,15 @@ void Collection::ListNewWork(const Work& work, ListingPoint& at) {
                                  ChosenVideo(work).shownAddress);
   workflow_->desktop->ScrollToRow(row);
   FetchRowWork(row, key, work);
-  PauseMilliseconds(workflow_->timings.pauseAfterNewWorkMilliseconds);
+  PauseMillisecondsSince(started, workflow_->timings.pauseAfterNewWorkMilliseconds);
 }
 
 void Collection::ListOwedWork(const Text& key, const Work& work) {
+  const auto started = std::chrono::steady_clock::now();
   const int row = AppendWorkRow(key, work);
   workflow_->desktop->ScrollToRow(row);
   FetchRowWork(row, key, work);
-  PauseMilliseconds(workflow_->timings.pauseAfterNewWorkMilliseconds);
+  PauseMillisecondsSince(started, workflow_->timings.pauseAfterNewWorkMilliseconds);
 }
 
 void Collection::FetchRowWork(int row, const Text& number, const Work& work) {

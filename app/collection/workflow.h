@@ -21,7 +21,8 @@
 #include "app/works/work_source.h"
 
 struct WorkflowTimings {
-  // Pause of the listing after each new work: paces rows, record writes and downloads.
+  // Pause of the listing after each new work, counted from the work's start: paces rows,
+  // record writes and downloads.
   int pauseAfterNewWorkMilliseconds = 200;
   // A listing page the service refused, or a request that got no answer, is asked again
   // this many times, this far apart, before the listing stops and says why.

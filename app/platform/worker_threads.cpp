@@ -52,4 +52,10 @@ void PauseMilliseconds(int milliseconds) {
   if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
+void PauseMillisecondsSince(std::chrono::steady_clock::time_point start, int milliseconds) {
+  if (milliseconds > 0) {
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(milliseconds));
+  }
+}
+
 void EndProcess(int exitCode) { std::_Exit(exitCode); }

@@ -14,6 +14,9 @@ bool WaitForDetachedWorkers(std::chrono::milliseconds timeout);
 
 // Waits on the calling thread; the window thread is never paused.
 void PauseMilliseconds(int milliseconds);
+// Waits until milliseconds have passed since start: what the caller did since counts
+// within the pause.
+void PauseMillisecondsSince(std::chrono::steady_clock::time_point start, int milliseconds);
 
 // Ends the process at once with exitCode, whatever threads still run. Nothing is released
 // or flushed: every file the tool writes is replaced atomically, so none is left torn.
