@@ -8,9 +8,11 @@
 #   close_during_page_route.sh PATH/TO/trawlix-demo
 #
 # Starts its own display (Xvfb through xvfb-run) and window manager (matchbox), as the close
-# test of end_to_end/ does.
+# test of end_to_end/ does. TRAWLIX_WAIT_FACTOR (default 1) stretches every wait: a build
+# under a sanitizer runs the program and its engine several times slower.
 set -euo pipefail
 works=24
+factor=${TRAWLIX_WAIT_FACTOR:-1}
 
 if [[ "${1:-}" == "--on-display" ]]; then
   demo=$2
@@ -24,23 +26,45 @@ if [[ "${1:-}" == "--on-display" ]]; then
   records() { grep -c '^[0-9][0-9]*=' "$database" 2>/dev/null || true; }
   main_window() { wmctrl -lp | awk -v pid="$1" '$3 == pid && /Trawlixv1\.0/ { print $1; exit }'; }
   run() { exec "$demo" --folder "$folder" --service page-only --works "$works" --video-kb 256 "$@" >>"$log" 2>&1; }
+  # Closes the main window of process $1 as a user would, then waits for the process: it
+  # ends at once, with code 0 (a sanitizer's report would change the code).
+  close_and_wait() {
+    local app=$1 which=$2 window status=0
+    if ! kill -0 "$app" 2>/dev/null; then
+      wait "$app" || status=$?
+      echo "the $which run ended before its window was closed, with code $status"
+      return 1
+    fi
+    window=$(main_window "$app")
+    if [[ -z "$window" ]]; then
+      echo "the $which run shows no main window"
+      kill "$app" 2>/dev/null || true
+      return 1
+    fi
+    wmctrl -i -c "$window"
+    for _ in $(seq $((50 * factor))); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+    if kill -0 "$app" 2>/dev/null; then
+      echo "the $which run still runs $((5 * factor)) seconds after its window was closed"
+      kill "$app"
+      return 1
+    fi
+    wait "$app" || status=$?
+    if [[ "$status" -ne 0 ]]; then
+      echo "the $which run ended with code $status after its window was closed"
+      return 1
+    fi
+  }
 
   # The first run: slow videos, its window closed once a few works are recorded.
   run --video-kbps 128 --auto &
   app=$!
-  for _ in $(seq 900); do
+  for _ in $(seq $((900 * factor))); do
     [[ $(records) -ge 5 ]] && break
     kill -0 "$app" 2>/dev/null || break
     sleep 0.1
   done
   [[ $(records) -ge 5 ]] || { echo "the first run recorded no works through the page"; exit 1; }
-  wmctrl -i -c "$(main_window "$app")"
-  for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$app" 2>/dev/null; then
-    echo "the first run still runs five seconds after its window was closed"
-    kill "$app"
-    exit 1
-  fi
+  close_and_wait "$app" first || exit 1
   first=$(records)
   echo "the first run ended with $first of $works works recorded"
 
@@ -54,14 +78,13 @@ if [[ "${1:-}" == "--on-display" ]]; then
   }
   run --video-kbps 0 --auto &
   app=$!
-  for _ in $(seq 1200); do
+  for _ in $(seq $((1200 * factor))); do
     complete && break
     kill -0 "$app" 2>/dev/null || break
     sleep 0.1
   done
   sleep 1  # what the last download renamed into place settles before the window closes
-  wmctrl -i -c "$(main_window "$app")" || true
-  wait "$app" || true
+  close_and_wait "$app" later || exit 1
   if ! complete; then
     echo "the later run did not leave every work whole"
     find "$folder/videos" | sort | head -80
@@ -78,6 +101,10 @@ trap 'rm -rf "$folder"' EXIT
 mkdir -m 700 "$folder/runtime"
 export XDG_RUNTIME_DIR="$folder/runtime" HOME="$folder" QT_QPA_PLATFORM=xcb
 export QTWEBENGINE_CHROMIUM_FLAGS="--disable-background-networking --disable-component-update --disable-sync --no-first-run --disable-default-apps --disable-domain-reliability"
+# Chromium inside Qt WebEngine deletes some of its own objects as a type of another size,
+# which AddressSanitizer reports as a mismatch of new and delete; that one check is left off
+# in the processes that host the engine (every other check of ASan stays on).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}new_delete_type_mismatch=0"
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$(readlink -f "$0")" --on-display "$demo" "$folder/demo" "$folder/log" || status=$?

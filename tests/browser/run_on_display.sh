@@ -13,4 +13,8 @@ trap 'rm -rf "$folder"' EXIT
 mkdir -m 700 "$folder/runtime"
 export HOME="$folder" XDG_RUNTIME_DIR="$folder/runtime" QT_QPA_PLATFORM=xcb
 export QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --disable-background-networking --disable-component-update --disable-sync --no-first-run --disable-default-apps --disable-domain-reliability"
+# Chromium inside Qt WebEngine deletes some of its own objects as a type of another size,
+# which AddressSanitizer reports as a mismatch of new and delete; that one check is left off
+# in the processes that host the engine (every other check of ASan stays on).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}new_delete_type_mismatch=0"
 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@"

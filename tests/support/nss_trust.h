@@ -9,5 +9,6 @@
 
 // Writes the certificate (PEM) into a fresh NSS database under home (one an earlier run left
 // there goes: its certificate was another's); false when that failed.
-// Runs in a child process, so this process's engine initialises NSS afresh.
+// The writing runs in a process of its own (trawlix-nss-trust), so this process's engine
+// initialises NSS afresh.
 bool TrustCertificateInHome(const std::string& home, const std::string& pem);
