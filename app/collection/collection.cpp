@@ -46,9 +46,7 @@ std::optional<LinkFailure> Collection::LookupAuthorOf(const AuthorSection& secti
       KeepLookedUpWork(workId, std::move(lookup.work));
       return std::nullopt;
     }
-    if (failure->kind != LinkFailureKind::NotFound && failure->kind != LinkFailureKind::Private) {
-      break;
-    }
+    if (!WorkGone(*failure)) break;
   }
   return failure;
 }
@@ -73,6 +71,12 @@ void Collection::KeepLookedUpWork(const Text& workId, Work work) {
   if (!folder_.empty() && !PathExists(folder_)) CreateFolder(folder_);
   // An earlier run ended during a download may have left its temporary file here.
   RemoveDownloadLeftovers(folder_);
+}
+
+void Collection::CollectAuthorWorks() {
+  ListAuthorWorks();
+  VerifyDownloads();
+  WriteWorksTables();
 }
 
 Text Collection::Summary() const {

@@ -5,8 +5,9 @@
 // shares only what the whole process shares: the database, the save folder, the seen set
 // and the list in the window.
 //
-// The driver (driver.h) runs its steps in order on one worker: LookupWork, ListAuthorWorks,
-// VerifyDownloads, then Summary. The downloads of its rows run on workers of their own, at
+// The drivers (driver.h, update_all.h) run its steps in order on one worker: LookupWork (or
+// LookupAuthorOf), then CollectAuthorWorks (ListAuthorWorks, VerifyDownloads,
+// WriteWorksTables), then Summary. The downloads of its rows run on workers of their own, at
 // most kConcurrentDownloads transfers at once; the verify pass waits for them.
 
 #include <atomic>
@@ -85,6 +86,10 @@ class Collection : public std::enable_shared_from_this<Collection> {
   // complete) or "假" (not, after its own attempt, counted once among the failed, with a
   // tooltip that says why of each part).
   void VerifyDownloads();
+
+  // The steps after the lookup, in order: ListAuthorWorks, VerifyDownloads, then
+  // WriteWorksTables.
+  void CollectAuthorWorks();
 
   // The summary notice: the counts, why the listing stopped early, how many works failed
   // and how many the date range left out.

@@ -100,9 +100,7 @@ CollectionEnd CollectLink(const WorkflowPtr& workflow, const std::shared_ptr<Wor
   } else if (batch.Collected(collection->LookedUpWork().authorSecUid)) {
     end.kind = CollectionEnd::Kind::Skipped;
   } else {
-    collection->ListAuthorWorks();
-    collection->VerifyDownloads();
-    collection->WriteWorksTables();
+    collection->CollectAuthorWorks();
     end.notice = collection->Summary();
   }
   end.report = std::make_shared<const CollectionReport>(collection->Report());

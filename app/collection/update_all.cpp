@@ -16,14 +16,6 @@
 #include "app/store/author_sections.h"
 #include "app/store/collection_database.h"
 
-namespace {
-
-bool Gone(const LinkFailure& failure) {
-  return failure.kind == LinkFailureKind::NotFound || failure.kind == LinkFailureKind::Private;
-}
-
-}  // namespace
-
 void OnUpdateAllClicked(const WorkflowPtr& workflow) {
   if (!EnsureSaveFolder(workflow)) return;
   TakeButtonsForPress(*workflow->desktop, true);
@@ -54,9 +46,10 @@ void UpdateAllAuthors(const WorkflowPtr& workflow) {
     }
     const auto collection =
         std::make_shared<Collection>(workflow, press.source, press.cookieSet, press.options);
+    bool collected = false;
     if (const std::optional<LinkFailure> failure = collection->LookupAuthorOf(section)) {
       // No author, so nothing is listed, recorded or removed.
-      if (Gone(*failure)) {
+      if (WorkGone(*failure)) {
         const size_t asked = std::min(section.workIds.size(), kMostAuthorLookups);
         report.gone.push_back({section.name, static_cast<int>(asked),
                                asked == section.workIds.size()});
@@ -66,15 +59,16 @@ void UpdateAllAuthors(const WorkflowPtr& workflow) {
     } else if (!updated.insert(collection->LookedUpWork().authorSecUid).second) {
       report.repeated.push_back(section.name);
     } else {
-      collection->ListAuthorWorks();
-      collection->VerifyDownloads();
-      collection->WriteWorksTables();
-      const CollectionReport done = collection->Report();
-      report.updated.push_back({section.name, done.listed, done.failed,
-                                !done.listingStopReason.empty()});
+      collection->CollectAuthorWorks();
       ShowNotice(workflow, collection->Summary(), false);
+      collected = true;
     }
-    workflow->reports.Add(std::make_shared<const CollectionReport>(collection->Report()));
+    const auto done = std::make_shared<const CollectionReport>(collection->Report());
+    if (collected) {
+      report.updated.push_back({section.name, done->listed, done->failed,
+                                !done->listingStopReason.empty()});
+    }
+    workflow->reports.Add(done);
   }
   GiveButtonBackWithSummary(workflow, UpdateSummaryNotice(report));
 }

@@ -32,3 +32,9 @@ struct LinkFailure {
   ServiceRefusal refusal = ServiceRefusal::None;  // why, when Refused
   int status = 0;                                 // the HTTP status, when Refused
 };
+
+// The work is gone from view (it does not exist any more, or only its author may see it),
+// as opposed to a lookup that was refused or not answered.
+inline bool WorkGone(const LinkFailure& failure) {
+  return failure.kind == LinkFailureKind::NotFound || failure.kind == LinkFailureKind::Private;
+}
