@@ -1,6 +1,5 @@
 #include <QApplication>
 
-#include "app/browser/web_engine_start.h"
 #include "app/browser/web_session.h"
 
 #include "app/collection/collector_state.h"
@@ -18,7 +17,6 @@
 #include "app/platform/worker_threads.h"
 
 int main(int argc, char** argv) {
-  PrepareWebEngine();
   QApplication application(argc, argv);
   // What the whole process shares, made once before the window exists.
   const auto state = std::make_shared<CollectorState>(ProgramDirectory());
@@ -41,13 +39,9 @@ int main(int argc, char** argv) {
   // Workers may still run and use the shared state: the process ends here, at once, and
   // leaves the state to the system. Every file write is atomic, so nothing is left torn.
   window.SetCloseHandler([] { EndProcess(0); });
-  // The service's pages in a profile beside the program, started when first needed.
-  WebSessionSettings web;
-  web.endpoints = workflow->endpoints;
-  const QString programDirectory = QString::fromStdString(LocalToUtf8(state->programDirectory));
-  web.profileFolder = WebProfileFolder(programDirectory);
-  web.engineModule = WebEngineModule(programDirectory);
-  WebSession session(web);
+  // The service's pages in the system's browser, with a profile beside the program, started
+  // when first needed.
+  WebSession session(ProgramWebSessionSettings(workflow, LocalToUtf8(state->programDirectory)));
   WireWebSession(workflow, session, window);
 
   window.ShowAtPlace();
