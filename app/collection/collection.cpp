@@ -74,6 +74,7 @@ void Collection::KeepLookedUpWork(const Text& workId, Work work) {
 }
 
 void Collection::CollectAuthorWorks() {
+  workflow_->desktop->CollectionStarts(lookedUpWork_.authorNickname);
   ListAuthorWorks();
   VerifyDownloads();
   WriteWorksTables();

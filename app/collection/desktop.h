@@ -77,6 +77,11 @@ class Desktop {
   // value it held before (the preset "视频采集" until a choice is confirmed).
   virtual Text AskSaveFileName() = 0;
 
+  // The collection of an author starts (its lookup gave the author): the rows that follow,
+  // until the next start, are that author's works. Nothing to do for a window, whose list
+  // holds every author's rows; a run without one names the author.
+  virtual void CollectionStarts(const Text& nickname) { (void)nickname; }
+
   // A message box with one OK button and no owner window; blocks only the caller, never the
   // window.
   virtual void ShowMessage(const Text& text, const Text& title) = 0;

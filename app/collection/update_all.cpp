@@ -22,14 +22,14 @@ void OnUpdateAllClicked(const WorkflowPtr& workflow) {
   StartDetached([workflow] { UpdateAllAuthors(workflow); });
 }
 
-void UpdateAllAuthors(const WorkflowPtr& workflow) {
+UpdateReport UpdateAllAuthors(const WorkflowPtr& workflow) {
   const ServiceSession session = SessionOfPress(workflow);
   const std::vector<AuthorSection> sections =
       ReadAuthorSections(workflow->state->Database());
   if (sections.empty()) {
     workflow->desktop->ShowMessage(NoAuthorsToUpdateMessage(), MessageTitle());
     GiveCollectButtonBack(*workflow->desktop);
-    return;
+    return {};
   }
   const PressSetup press = SetUpPress(workflow, session);
   UpdateReport report;
@@ -71,4 +71,5 @@ void UpdateAllAuthors(const WorkflowPtr& workflow) {
     workflow->reports.Add(done);
   }
   GiveButtonBackWithSummary(workflow, UpdateSummaryNotice(report));
+  return report;
 }

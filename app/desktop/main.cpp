@@ -1,7 +1,12 @@
 #include <QApplication>
 
+#include <string>
+#include <vector>
+
 #include "app/browser/web_session.h"
 
+#include "app/cli/command_line.h"
+#include "app/cli/command_line_run.h"
 #include "app/collection/collector_state.h"
 #include "app/collection/driver.h"
 #include "app/collection/startup.h"
@@ -11,17 +16,28 @@
 #include "app/desktop/qt_desktop.h"
 #include "app/desktop/settings_dialog.h"
 #include "app/desktop/web_session_wiring.h"
+#include "app/desktop/window_front.h"
 #include "fields/local_utf8.h"
 #include "app/desktop/work_list_actions.h"
 #include "app/platform/file_system.h"
 #include "app/platform/worker_threads.h"
 
 int main(int argc, char** argv) {
+  // An action on the command line runs without a window, and without Qt's GUI: no display
+  // is needed.
+  const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (line.action != CommandLineAction::Window) return RunCommandLine(line, ProgramCommandLineSetup());
+
   QApplication application(argc, argv);
   // What the whole process shares, made once before the window exists.
-  const auto state = std::make_shared<CollectorState>(ProgramDirectory());
+  const auto state = std::make_shared<CollectorState>(
+      ProgramDirectory(), line.database.empty() ? Text() : Utf8ToLocal(line.database));
+  // One window per database: a second one brings the first to the front and ends.
+  const WindowLock held = TakeWindowLock(state->databaseFile);
+  if (!held.taken) return held.exitStatus;
 
   MainWindow window;
+  BringToFrontOnRequest(held.lock, window);
   QtDesktop desktop(window);
   // The window lives until the process ends, so the workflow only borrows its desktop.
   const WorkflowPtr workflow =
