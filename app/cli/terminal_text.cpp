@@ -20,10 +20,7 @@ char32_t CodePointAt(const std::string& text, size_t at, size_t& length) {
   return point;
 }
 
-bool Unsafe(char32_t point) {
-  return point < 0x20 || (point >= 0x7F && point <= 0x9F) || (point >= 0x202A && point <= 0x202E) ||
-         (point >= 0x2066 && point <= 0x2069);
-}
+bool Unsafe(char32_t point) { return point < 0x20 || (point >= 0x7F && point <= 0x9F); }
 
 bool Wide(char32_t point) {
   return (point >= 0x1100 && point <= 0x115F) || (point >= 0x2E80 && point <= 0xA4CF) ||

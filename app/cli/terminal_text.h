@@ -10,8 +10,8 @@
 #include "common/text_types.h"
 
 // The lines of a GBK text (split at LF; a CR LF counts as one end) in UTF-8, each cleaned:
-// every control character (C0, DEL, C1) and every mark that reorders what follows it
-// (U+202A..U+202E, U+2066..U+2069) becomes a space. A character GBK lacks shows as "?".
+// every control character (C0, DEL, C1) becomes a space. A byte sequence that is no GBK
+// character shows as "?" (GBK holds none of the marks that turn text around).
 std::vector<std::string> TerminalLines(const Text& text);
 // The same text as one line: its line ends become spaces too.
 std::string TerminalLine(const Text& text);
