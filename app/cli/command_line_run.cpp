@@ -36,13 +36,7 @@ constexpr auto kLastWorkersWait = std::chrono::seconds(30);
 void WriteToStandardOutput(const Text& text) {
   std::string bytes;
   for (const std::string& line : TerminalLines(text)) bytes += line + "\n";
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(1, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
+  WriteAllTo(1, bytes);
 }
 
 Text SystemWord(int error) { return error != 0 ? Utf8ToLocal(std::strerror(error)) : Text(); }

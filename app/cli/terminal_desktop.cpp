@@ -22,16 +22,6 @@ constexpr auto kProgressInterval = std::chrono::milliseconds(100);
 // Clears the terminal's line the cursor is on, from its start.
 constexpr const char* kClearLine = "\r\x1B[K";
 
-void WriteToStandardError(const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(2, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
-
 int StandardErrorColumns() {
   winsize size{};
   return ::ioctl(2, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
@@ -39,8 +29,18 @@ int StandardErrorColumns() {
 
 }  // namespace
 
+void WriteAllTo(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
 TerminalSink StandardErrorSink() {
-  return {WriteToStandardError, ::isatty(2) == 1, StandardErrorColumns};
+  return {[](const std::string& bytes) { WriteAllTo(2, bytes); }, ::isatty(2) == 1, StandardErrorColumns};
 }
 
 TerminalDesktop::TerminalDesktop(TerminalSink sink) : sink_(std::move(sink)) {}

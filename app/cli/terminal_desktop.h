@@ -32,6 +32,8 @@ struct TerminalSink {
 
 // Standard error, with a progress line when it is a terminal.
 TerminalSink StandardErrorSink();
+// Writes all the bytes to the descriptor; a write that fails (a reader gone) is given up.
+void WriteAllTo(int fd, const std::string& bytes);
 
 class TerminalDesktop : public Desktop, private DownloadProgressSink {
  public:
