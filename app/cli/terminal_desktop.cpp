@@ -72,7 +72,7 @@ void TerminalDesktop::WriteLines(const std::vector<std::string>& lines) {
 
 std::string TerminalDesktop::ProgressText() const {
   return TerminalLine(ProgressLine(nickname_, static_cast<int>(rows_.size()) - firstRowOfAuthor_,
-                                   done_, ByteCountText(bytes_)));
+                                   static_cast<int>(doneRows_.size()), ByteCountText(bytes_)));
 }
 
 void TerminalDesktop::DrawProgress() {
@@ -123,8 +123,7 @@ void TerminalDesktop::SetCell(int row, int column, const Text& text) {
     const Text number = at->cells[kNumberColumn];
     WriteLines({TerminalLine(WorkLine(number, text))});
   } else if (column == kDownloadColumn && OfCurrentAuthor(row)) {
-    const Text downloaded = DownloadedMark();
-    done_ += (text == downloaded) - (before == downloaded);
+    doneRows_.insert(row);
     DrawProgress();
   }
 }
@@ -195,7 +194,7 @@ void TerminalDesktop::CollectionStarts(const Text& nickname) {
   author_ = true;
   nickname_ = nickname;
   firstRowOfAuthor_ = static_cast<int>(rows_.size());
-  done_ = 0;
+  doneRows_.clear();
   bytes_ = 0;
   WriteLines({TerminalLine(AuthorStartsLine(nickname))});
 }
@@ -214,7 +213,8 @@ void TerminalDesktop::Update(int row, std::int64_t received, std::int64_t) {
   if (std::chrono::steady_clock::now() - lastDraw_ >= kProgressInterval) DrawProgress();
 }
 
-void TerminalDesktop::End(int) {
+void TerminalDesktop::End(int row) {
   std::lock_guard lock(mutex_);
+  if (OfCurrentAuthor(row)) doneRows_.insert(row);
   DrawProgress();
 }

@@ -4,7 +4,8 @@
 // author as its collection starts, each work it lists (number, title), each work left
 // incomplete and why, and every notice and message, the summaries among them, in the
 // window's words. On a terminal, one progress line under them tells how far the author
-// collected now has come: works listed, works complete, bytes received.
+// collected now has come: works listed, works done (their download ended, or their files
+// were there), bytes received.
 //
 // Any thread may call it; one lock keeps the lines whole. Dialogs have no answer here:
 // a run that needs one does not start (the command line checks for a save folder first).
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -104,7 +106,7 @@ class TerminalDesktop : public Desktop, private DownloadProgressSink {
   bool author_ = false;  // an author's collection has started
   Text nickname_;
   int firstRowOfAuthor_ = 0;
-  int done_ = 0;                // rows of the author whose work is complete
+  std::set<int> doneRows_;      // rows of the author whose download ended or was not needed
   std::int64_t bytes_ = 0;      // bytes the author's downloads received
   bool progressShown_ = false;  // the progress line is on the terminal now
   bool progressEnded_ = false;

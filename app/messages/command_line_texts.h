@@ -42,6 +42,6 @@ Text AuthorStartsLine(const Text& nickname);
 Text WorkLine(const Text& number, const Text& title);
 // A work that is not complete after the verify pass, and why (its row's tooltip, one line).
 Text WorkIncompleteLine(const Text& number, const Text& why);
-// The progress line of the author collected now: works listed, works whose files are all
-// there, bytes received (e.g. "35.2 MB").
+// The progress line of the author collected now: works listed, works done (downloaded, or
+// found on disk), bytes received (e.g. "35.2 MB").
 Text ProgressLine(const Text& nickname, int listed, int done, const Text& bytes);
