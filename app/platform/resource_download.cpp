@@ -9,11 +9,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <map>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -496,6 +496,53 @@ bool DiskFoundFull(const DownloadSettings& settings) {
   return settings.diskFull != nullptr && settings.diskFull->load();
 }
 
+bool DiskWasFull(const DownloadOutcome& outcome) {
+  if (outcome.file == DownloadFailure::DiskFull) return true;
+  return std::any_of(outcome.attempts.begin(), outcome.attempts.end(), [](const MirrorAttempt& a) {
+    return a.failure == DownloadFailure::DiskFull;
+  });
+}
+
+// After the transfers: the held file becomes the target when it holds the whole body;
+// otherwise what it holds of a video is kept as the target's partial (or goes), and an empty
+// file marks the failed video. saved gets the file the body went to.
+void KeepWhatArrived(HeldFile& held, const std::string& native, const Text& path,
+                     const Wanted& wanted, DownloadOutcome& outcome, Text& saved) {
+  const int closeError = ::close(held.fd) == 0 ? 0 : errno;
+  // What a full disk took of a video is its true start (held.size counts the bytes written,
+  // no more): it is kept for the next download, once there is room. The bytes of a write
+  // refused for another reason, or of a close that failed, are not trusted.
+  const bool writeRefused = std::any_of(outcome.attempts.begin(), outcome.attempts.end(),
+                                        [](const MirrorAttempt& a) {
+                                          return a.failure == DownloadFailure::WriteFailed;
+                                        });
+  if (closeError != 0 || writeRefused) held.resumable = false;
+  bool ok = outcome.ok && closeError == 0;
+  // The extension comes from a fixed table, never from the answer.
+  const std::string extension =
+      wanted.picture ? "." + std::string(PictureExtension(wanted.type)) : std::string();
+  const int renameError =
+      ok && ::rename(held.temp.c_str(), (native + extension).c_str()) != 0 ? errno : 0;
+  ok = ok && renameError == 0;
+  if (ok) {
+    saved = path + extension;
+    return;
+  }
+  KeepOrRemove(held);
+  // What a failed video download leaves: an empty file, never a part of a video. A
+  // picture's name is not known without its bytes: nothing is left for it.
+  if (!wanted.picture) {
+    int empty = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (empty >= 0) ::close(empty);
+  }
+  if (outcome.ok) {
+    // The whole body arrived but could not be kept.
+    outcome.attempts[outcome.mirror].failure = WriteFailureOf(closeError ? closeError : renameError);
+    outcome.ok = false;
+    outcome.mirror = -1;
+  }
+}
+
 // The download of a video into path, or of a picture into path + "." + its extension:
 // the busy guard, the temporary file, the transfer slot, the mirrors and the rename. saved
 // gets the file the body went to.
@@ -535,7 +582,6 @@ DownloadOutcome Download(const std::vector<Text>& mirrors, const std::vector<Tex
     held.temp = held.folder + "/" + std::string(kTempPrefix) + std::to_string(::getpid()) + "-XXXXXX";
     held.fd = ::mkostemp(held.temp.data(), O_CLOEXEC);
   }
-  const std::string& temp = held.temp;
   if (held.fd < 0) {
     outcome.file = WriteFailureOf(errno);
   } else {
@@ -550,40 +596,10 @@ DownloadOutcome Download(const std::vector<Text>& mirrors, const std::vector<Tex
       TryMirrors(mirrors, headers.get(), held, settings, progress, wanted, outcome);
     }
     transferSlots.release();
-    const int closeError = ::close(held.fd) == 0 ? 0 : errno;
-    // What a full disk took of a video is its true start (held.size counts the bytes written,
-    // no more): it is kept for the next download, once there is room. The bytes of a write
-    // refused for another reason, or of a close that failed, are not trusted.
-    if (closeError != 0) held.resumable = false;
-    for (const MirrorAttempt& attempt : outcome.attempts) {
-      if (attempt.failure == DownloadFailure::DiskFull && settings.diskFull) *settings.diskFull = true;
-      if (attempt.failure == DownloadFailure::WriteFailed) held.resumable = false;
-    }
-    bool ok = outcome.ok && closeError == 0;
-    // The extension comes from a fixed table, never from the answer.
-    const std::string extension =
-        picture ? "." + std::string(PictureExtension(wanted.type)) : std::string();
-    const int renameError =
-        ok && ::rename(temp.c_str(), (native + extension).c_str()) != 0 ? errno : 0;
-    ok = ok && renameError == 0;
-    if (ok) {
-      saved = path + extension;
-    } else {
-      KeepOrRemove(held);
-      // What a failed video download leaves: an empty file, never a part of a video. A
-      // picture's name is not known without its bytes: nothing is left for it.
-      if (!picture) {
-        int empty = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (empty >= 0) ::close(empty);
-      }
-    }
-    if (outcome.ok && !ok) {
-      // The whole body arrived but could not be kept.
-      outcome.attempts[outcome.mirror].failure = WriteFailureOf(closeError ? closeError : renameError);
-      outcome.ok = false;
-      outcome.mirror = -1;
-    }
+    KeepWhatArrived(held, native, path, wanted, outcome, saved);
   }
+  // No other download of the collection is to try against a full disk.
+  if (settings.diskFull != nullptr && DiskWasFull(outcome)) *settings.diskFull = true;
   std::lock_guard lock(writingMutex);
   writing.erase(native);
   return outcome;
