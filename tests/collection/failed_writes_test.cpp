@@ -98,8 +98,8 @@ TEST_F(FailedWritesTest, WorksTablesThatCannotBeWrittenAreSaidAndTheCollectionEn
 TEST_F(FailedWritesTest, AnAuthorFolderThatCannotBeMadeIsSaidAndTheWorksAreRecorded) {
   WriteFileBytes(AuthorFolder(), "a file where the author's folder goes");
   Collect(Link());
-  EXPECT_TRUE(NoticeShown("作者文件夹“" + SaveFolder().string() + "//" + author.nickname +
-                          "”无法创建（其他原因），这个作者的作品无法保存。"))
+  EXPECT_TRUE(NoticeShown("无法创建作者文件夹“" + SaveFolder().string() + "//" + author.nickname +
+                          "”（其他原因），这个作者的作品无法保存。"))
       << ::testing::PrintToString(NoticeTexts());
   ASSERT_EQ(desktop->RowCount(), 12);
   for (int r = 0; r < 12; ++r) {
@@ -143,7 +143,7 @@ TEST_F(FailedWritesTest, SettingsAreSavedInOneWriteOrSayWhatFailed) {
   fs::create_directory(Database());
   values.saveMusic = true;
   EXPECT_EQ(LocalToUtf8(WriteSettings(*state, values)),
-            "设置没有保存：数据库文件“" + DatabaseUtf8() + "”无法写入（其他原因），各项设置保持原样。");
+            "设置没有保存：无法写入数据库文件“" + DatabaseUtf8() + "”（其他原因），各项设置保持原样。");
   fs::remove(Database());
   fs::rename(ProgramFolder() / "kept.ini", Database());
   EXPECT_EQ(ReadFileBytes(Database()), saved);

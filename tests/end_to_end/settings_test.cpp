@@ -185,7 +185,7 @@ TEST_F(SettingsTest, ASaveThatCannotBeWrittenSaysWhatFailed) {
   QTest::mouseClick(Control<QPushButton>(dialog, "SettingsSaveButton"), Qt::LeftButton);
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(Control<QLabel>(dialog, "SettingsProblem")->text(),
-            Q("设置没有保存：数据库文件“" + database.string() + "”无法写入（其他原因），各项设置保持原样。"));
+            Q("设置没有保存：无法写入数据库文件“" + database.string() + "”（其他原因），各项设置保持原样。"));
   fs::remove(database);
   fs::rename(scratch.Path() / "kept.ini", database);
   EXPECT_EQ(ReadFileBytes(database), before);
