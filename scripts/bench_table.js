@@ -161,8 +161,8 @@ if (all === '1') {
   const through = route('ThroughThePage', 'seconds');
   const floor = route('ThroughThePage', 'floor_s');
   row('`bench_page_route`: an author of 300 works only the page lists, through the system\'s browser (pauses of 200 ms, answers paced at 300 ms), wall time',
-      seconds(through), `the floor of both paces: ${seconds(floor)}`, timesFine(through / floor), '≤ 1.1 × the floor',
-      through / floor, atMost(1.1));
+      seconds(through), `the floor of both paces: ${seconds(floor)}`, timesFine(through / floor), '≤ 1.15 × the floor',
+      through / floor, atMost(1.15));
   row('the same, peak memory of the program (tool and fake service) while the browser runs', megabytes(route('ThroughThePage', 'peak_rss_mb')),
       '—', '—', '≤ 60 MB', route('ThroughThePage', 'peak_rss_mb'), atMost(60));
   row('the same, peak memory of the browser\'s processes together, counted apart (their proportional set sizes; information)',

@@ -7,6 +7,7 @@
 #include "app/platform/worker_threads.h"
 #include "app/collection/notices.h"
 #include "app/messages/workflow_texts.h"
+#include "app/messages/write_texts.h"
 #include "http/text_cutting.h"
 
 void RunStartup(CollectorState& state, Desktop& desktop) {
@@ -34,7 +35,13 @@ void ChooseSaveFolder(CollectorState& state, Desktop& desktop) {
   // The dialog's value is the chosen path, or the earlier one when cancelled.
   const Text folder = SaveFolderOf(desktop.AskSaveFileName());
   state.saveFolder.Set(folder);
-  state.Database().WriteSaveFolder(folder);
+  const CollectionDatabase database = state.Database();
+  if (const WriteResult written = database.WriteSaveFolder(folder); !written) {
+    // No press's notices to wait for here (start-up, the folder's own button): it shows now.
+    const ScreenSize screen = desktop.PrimaryScreenSize();
+    desktop.PopUpNotice(SaveFolderNotKeptNotice(database.Path(), written.error), screen.width / 2,
+                        screen.height / 2, false);
+  }
 }
 
 Text SaveFolderOf(const Text& fileName) {
@@ -44,21 +51,6 @@ Text SaveFolderOf(const Text& fileName) {
     return TextLeftOf(fileName, kSaveFolderPreset);
   }
   return fileName.substr(0, slash + 1);
-}
-
-bool EnsureSaveFolder(const WorkflowPtr& workflow) {
-  CollectorState& state = *workflow->state;
-  Desktop& desktop = *workflow->desktop;
-  if (!state.saveFolder.Get().empty()) return true;
-  // No second click while the dialog is open.
-  desktop.SetCollectEnabled(false);
-  desktop.SetUpdateAllEnabled(false);
-  ChooseSaveFolder(state, desktop);
-  if (!state.saveFolder.Get().empty()) return true;
-  desktop.SetCollectEnabled(true);
-  desktop.SetUpdateAllEnabled(true);
-  ShowNotice(workflow, NoSaveFolderNotice(), true);
-  return false;
 }
 
 void ShowConfigLocation(CollectorState& state, Desktop& desktop) {

@@ -8,7 +8,6 @@
 #include "app/collection/collection.h"
 #include "app/collection/notices.h"
 #include "app/collection/press.h"
-#include "app/collection/startup.h"
 #include "app/messages/batch_summary.h"
 #include "app/messages/link_failure.h"
 #include "app/messages/workflow_texts.h"
@@ -17,8 +16,7 @@
 #include "app/store/collection_database.h"
 
 void OnUpdateAllClicked(const WorkflowPtr& workflow) {
-  if (!EnsureSaveFolder(workflow)) return;
-  TakeButtonsForPress(*workflow->desktop, true);
+  if (!BeginPress(workflow, PressStage::Updating)) return;
   StartDetached([workflow] { UpdateAllAuthors(workflow); });
 }
 
@@ -28,7 +26,7 @@ void UpdateAllAuthors(const WorkflowPtr& workflow) {
       ReadAuthorSections(workflow->state->Database());
   if (sections.empty()) {
     workflow->desktop->ShowMessage(NoAuthorsToUpdateMessage(), MessageTitle());
-    GiveCollectButtonBack(*workflow->desktop);
+    EndPress(workflow);
     return;
   }
   const PressSetup press = SetUpPress(workflow, session);

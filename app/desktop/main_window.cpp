@@ -16,6 +16,7 @@
 
 #include "app/collection/desktop.h"
 #include "app/desktop/notice_balloon.h"
+#include "app/desktop/qt_text.h"
 
 namespace {
 
@@ -195,6 +196,13 @@ void MainWindow::SetLoginHandler(std::function<void()> handler) { onLogin_ = std
 
 void MainWindow::SetLoggedIn(bool loggedIn) {
   loginButton_->setText(QString::fromUtf8(loggedIn ? "已登录抖音" : "登录抖音"));
+}
+
+void MainWindow::SetPressButtons(const PressButtons& buttons) {
+  collectButton_->setText(ToQt(buttons.collectCaption));
+  collectButton_->setEnabled(buttons.collectEnabled);
+  updateAllButton_->setText(ToQt(buttons.updateAllCaption));
+  updateAllButton_->setEnabled(buttons.updateAllEnabled);
 }
 
 void MainWindow::SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }

@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "app/collection/desktop.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -45,6 +47,8 @@ class MainWindow : public QWidget {
   void SetLoginHandler(std::function<void()> handler);       // LoginButton clicked
   // The login button says whether the web session is logged in: "登录抖音" or "已登录抖音".
   void SetLoggedIn(bool loggedIn);
+  // CollectButton and UpdateAllButton, both at once: captions and whether each takes a click.
+  void SetPressButtons(const PressButtons& buttons);
   // Runs when the window is closed; the program ends the process there.
   void SetCloseHandler(std::function<void()> handler);
 

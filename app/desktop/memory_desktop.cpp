@@ -4,8 +4,8 @@
 
 
 MemoryDesktop::MemoryDesktop()
-    : linkText_(kExampleShortLink), collectCaption_(kCollectCaption),
-      updateAllCaption_(kUpdateAllCaption),
+    : linkText_(kExampleShortLink),
+      buttons_{Text(kCollectCaption), true, Text(kUpdateAllCaption), true},
       saveFileName_(kSaveFolderPreset) {}
 
 void MemoryDesktop::Record(Text call) { calls_.push_back(std::move(call)); }
@@ -22,28 +22,11 @@ void MemoryDesktop::SetLinkText(const Text& text) {
   linkText_ = text;
 }
 
-void MemoryDesktop::SetCollectCaption(const Text& caption) {
+void MemoryDesktop::SetPressButtons(const PressButtons& buttons) {
   std::lock_guard lock(mutex_);
-  Record("SetCollectCaption:" + caption);
-  collectCaption_ = caption;
-}
-
-void MemoryDesktop::SetCollectEnabled(bool enabled) {
-  std::lock_guard lock(mutex_);
-  Record(enabled ? "SetCollectEnabled:1" : "SetCollectEnabled:0");
-  collectEnabled_ = enabled;
-}
-
-void MemoryDesktop::SetUpdateAllCaption(const Text& caption) {
-  std::lock_guard lock(mutex_);
-  Record("SetUpdateAllCaption:" + caption);
-  updateAllCaption_ = caption;
-}
-
-void MemoryDesktop::SetUpdateAllEnabled(bool enabled) {
-  std::lock_guard lock(mutex_);
-  Record(enabled ? "SetUpdateAllEnabled:1" : "SetUpdateAllEnabled:0");
-  updateAllEnabled_ = enabled;
+  Record("SetPressButtons:" + buttons.collectCaption + ":" + (buttons.collectEnabled ? "1" : "0") +
+         ":" + buttons.updateAllCaption + ":" + (buttons.updateAllEnabled ? "1" : "0"));
+  buttons_ = buttons;
 }
 
 int MemoryDesktop::AppendColumn(const Text& caption, int width) {
@@ -145,22 +128,22 @@ void MemoryDesktop::AnswerSaveDialog(std::optional<Text> answer) {
 
 Text MemoryDesktop::CollectCaption() const {
   std::lock_guard lock(mutex_);
-  return collectCaption_;
+  return buttons_.collectCaption;
 }
 
 bool MemoryDesktop::CollectEnabled() const {
   std::lock_guard lock(mutex_);
-  return collectEnabled_;
+  return buttons_.collectEnabled;
 }
 
 Text MemoryDesktop::UpdateAllCaption() const {
   std::lock_guard lock(mutex_);
-  return updateAllCaption_;
+  return buttons_.updateAllCaption;
 }
 
 bool MemoryDesktop::UpdateAllEnabled() const {
   std::lock_guard lock(mutex_);
-  return updateAllEnabled_;
+  return buttons_.updateAllEnabled;
 }
 
 int MemoryDesktop::NoticeDisplayTime() const {

@@ -29,10 +29,7 @@ class MemoryDesktop : public Desktop {
   // Desktop
   Text LinkText() override;
   void SetLinkText(const Text& text) override;
-  void SetCollectCaption(const Text& caption) override;
-  void SetCollectEnabled(bool enabled) override;
-  void SetUpdateAllCaption(const Text& caption) override;
-  void SetUpdateAllEnabled(bool enabled) override;
+  void SetPressButtons(const PressButtons& buttons) override;
   int AppendColumn(const Text& caption, int width) override;
   int AppendRow() override;
   void SetCell(int row, int column, const Text& text) override;
@@ -73,7 +70,7 @@ class MemoryDesktop : public Desktop {
   void SetScreenSize(ScreenSize size);
 
   // Every call in order, as "Method" or "Method:argument" (texts GBK), e.g.
-  // "SetCollectCaption:<caption>", "SetCollectEnabled:0", "PopUpNotice:<text>".
+  // "SetPressButtons:<collect caption>:<0|1>:<update caption>:<0|1>", "PopUpNotice:<text>".
   std::vector<Text> Calls() const;
 
  private:
@@ -83,10 +80,7 @@ class MemoryDesktop : public Desktop {
   WorkList rows_;
   DownloadProgressRegistry progress_;  // beside the rows, as in the window
   Text linkText_;
-  Text collectCaption_;
-  bool collectEnabled_ = true;
-  Text updateAllCaption_;
-  bool updateAllEnabled_ = true;
+  PressButtons buttons_;
   int noticeDisplayTime_ = 0;
   std::vector<Notice> notices_;
   std::vector<Message> messages_;

@@ -153,20 +153,8 @@ void QtDesktop::SetLinkText(const Text& text) {
   Post([this, shown = ToQt(text)] { window_.LinkEdit()->setText(shown); });
 }
 
-void QtDesktop::SetCollectCaption(const Text& caption) {
-  Post([this, shown = ToQt(caption)] { window_.CollectButton()->setText(shown); });
-}
-
-void QtDesktop::SetCollectEnabled(bool enabled) {
-  Post([this, enabled] { window_.CollectButton()->setEnabled(enabled); });
-}
-
-void QtDesktop::SetUpdateAllCaption(const Text& caption) {
-  Post([this, shown = ToQt(caption)] { window_.UpdateAllButton()->setText(shown); });
-}
-
-void QtDesktop::SetUpdateAllEnabled(bool enabled) {
-  Post([this, enabled] { window_.UpdateAllButton()->setEnabled(enabled); });
+void QtDesktop::SetPressButtons(const PressButtons& buttons) {
+  Post([this, buttons] { window_.SetPressButtons(buttons); });
 }
 
 int QtDesktop::AppendColumn(const Text& caption, int width) {

@@ -33,10 +33,7 @@ class QtDesktop : public QObject, public Desktop {
 
   Text LinkText() override;
   void SetLinkText(const Text& text) override;
-  void SetCollectCaption(const Text& caption) override;
-  void SetCollectEnabled(bool enabled) override;
-  void SetUpdateAllCaption(const Text& caption) override;
-  void SetUpdateAllEnabled(bool enabled) override;
+  void SetPressButtons(const PressButtons& buttons) override;
   int AppendColumn(const Text& caption, int width) override;
   int AppendRow() override;
   void SetCell(int row, int column, const Text& text) override;

@@ -285,17 +285,17 @@ namespace {
 
 // Writes bytes to path whole, unless the file holds them already: a collection that changed
 // nothing leaves the folder as it was.
-bool WriteTable(const Text& path, const std::string& bytes) {
+WriteResult WriteTable(const Text& path, const std::string& bytes) {
   RemoveWriteLeftovers(path);
   std::string old;
-  if (ReadWholeFile(path, old) && old == bytes) return true;
+  if (ReadWholeFile(path, old) && old == bytes) return {};
   return WriteSmallFile(path, bytes);
 }
 
 }  // namespace
 
-bool WriteWorksTables(const Text& authorFolder, const std::vector<WorksTableRow>& rows) {
-  const bool csvWritten = WriteTable(WorksCsvPath(authorFolder), WorksCsv(rows));
-  const bool linesWritten = WriteTable(WorksJsonLinesPath(authorFolder), WorksJsonLines(rows));
-  return csvWritten && linesWritten;
+WriteResult WriteWorksTables(const Text& authorFolder, const std::vector<WorksTableRow>& rows) {
+  const WriteResult csv = WriteTable(WorksCsvPath(authorFolder), WorksCsv(rows));
+  const WriteResult lines = WriteTable(WorksJsonLinesPath(authorFolder), WorksJsonLines(rows));
+  return csv ? lines : csv;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/platform/file_system.h"
 #include "app/works/work.h"
 #include "common/text_types.h"
 
@@ -70,5 +71,5 @@ std::vector<WorksTableRow> MergeWorksTable(std::vector<WorksTableRow> earlier,
                                            const std::vector<WorksTableRow>& recorded);
 
 // Writes both tables of the author folder whole (a table that holds these rows already is
-// left untouched); false when one could not be written.
-bool WriteWorksTables(const Text& authorFolder, const std::vector<WorksTableRow>& rows);
+// left untouched); why not, when one could not be written (it then stays as it was).
+WriteResult WriteWorksTables(const Text& authorFolder, const std::vector<WorksTableRow>& rows);

@@ -26,8 +26,7 @@ class LinkIntakeTest : public WorkflowFixture {
   // before the click handler takes it, which the window's queued calls rule out.)
   void CollectRefused(const std::string& text) {
     desktop->SetLinkText(Utf8ToLocal(text));
-    desktop->SetCollectCaption(Text(kCollectingCaption));
-    desktop->SetCollectEnabled(false);
+    ASSERT_TRUE(workflow->pressGate.TryTake(*desktop, PressStage::Collecting));
     CollectFromLink(workflow);
     EXPECT_TRUE(desktop->CollectEnabled());
     EXPECT_EQ(LocalToUtf8(desktop->CollectCaption()), "采集");

@@ -194,13 +194,9 @@ TEST_F(UpdateAllTest, ButtonsShowThePressUntilItsSummary) {
                          return LocalToUtf8(call).rfind("PopUpNotice:更新全部作者已完毕", 0) == 0;
                        }) - calls.begin();
   ASSERT_LT(summary, static_cast<long>(calls.size()));
-  // Both taken before anything else, both given back before the summary.
-  EXPECT_EQ(at("SetCollectCaption:采集中"), 0);
-  EXPECT_LT(at("SetUpdateAllCaption:更新中"), at("SetCollectEnabled:0"));
-  EXPECT_LT(at("SetUpdateAllEnabled:0"), at("SetUpdateAllEnabled:1"));
-  EXPECT_LT(at("SetCollectEnabled:1"), summary);
-  EXPECT_LT(at("SetUpdateAllEnabled:1"), summary);
-  EXPECT_LT(at("SetUpdateAllCaption:更新全部作者"), summary);
+  // Both taken at once before anything else, both given back at once before the summary.
+  EXPECT_EQ(at("SetPressButtons:采集中:0:更新中:0"), 0);
+  EXPECT_LT(at("SetPressButtons:采集:1:更新全部作者:1"), summary);
 }
 
 TEST_F(UpdateAllTest, AuthorIsLearnedFromTheHighestRecordStillThereAndKeepsItsSection) {

@@ -149,8 +149,7 @@ TEST(QtDesktopTest, WorkersDriveTheWindowThroughTheDesktop) {
   std::thread worker([&] {
     linkSeen = desktop.LinkText();
     desktop.SetLinkText(Utf8ToLocal("已清理"));
-    desktop.SetCollectCaption(Utf8ToLocal("采集中"));
-    desktop.SetCollectEnabled(false);
+    desktop.SetPressButtons({Utf8ToLocal("采集中"), false, Utf8ToLocal("更新中"), false});
     const char* captions[] = {"编号", "标题", "ID", "下载", "无水印地址"};
     const int widths[] = {60, 100, 100, 60, 350};
     for (int c = 0; c < 5; ++c) desktop.AppendColumn(Utf8ToLocal(captions[c]), widths[c]);
@@ -171,6 +170,8 @@ TEST(QtDesktopTest, WorkersDriveTheWindowThroughTheDesktop) {
   EXPECT_EQ(window.LinkEdit()->text(), Q("已清理"));
   EXPECT_EQ(window.CollectButton()->text(), Q("采集中"));
   EXPECT_FALSE(window.CollectButton()->isEnabled());
+  EXPECT_EQ(window.UpdateAllButton()->text(), Q("更新中"));
+  EXPECT_FALSE(window.UpdateAllButton()->isEnabled());
   EXPECT_EQ(rowSeen, 39);
   EXPECT_EQ(desktop.RowCount(), 40);
   EXPECT_EQ(LocalToUtf8(desktop.CellText(39, 1)), "标题40");

@@ -172,4 +172,25 @@ TEST_F(SettingsTest, OptionsSetInTheDialogAreKeptOnDisk) {
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.findChildren<SettingsDialog*>().isEmpty(); }, 5000));
 }
 
+// A save that cannot be written says which file and why, keeps the dialog open, and leaves
+// every key as it was.
+TEST_F(SettingsTest, ASaveThatCannotBeWrittenSaysWhatFailed) {
+  const fs::path database = scratch.Path() / "数据库文件.ini";
+  const std::string before = ReadFileBytes(database);
+  SettingsDialog* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  fs::rename(database, scratch.Path() / "kept.ini");
+  fs::create_directory(database);  // a folder in the file's place
+  Control<QCheckBox>(dialog, "SaveCoverCheck")->setChecked(true);
+  QTest::mouseClick(Control<QPushButton>(dialog, "SettingsSaveButton"), Qt::LeftButton);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(Control<QLabel>(dialog, "SettingsProblem")->text(),
+            Q("设置没有保存：无法写入数据库文件“" + database.string() + "”（其他原因），各项设置保持原样。"));
+  fs::remove(database);
+  fs::rename(scratch.Path() / "kept.ini", database);
+  EXPECT_EQ(ReadFileBytes(database), before);
+  QTest::mouseClick(Control<QPushButton>(dialog, "SettingsCancelButton"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.findChildren<SettingsDialog*>().isEmpty(); }, 5000));
+}
+
 }  // namespace
