@@ -4,6 +4,7 @@
 #include "app/messages/option_texts.h"
 #include "app/messages/quality_texts.h"
 #include "app/messages/refusal_texts.h"
+#include "app/messages/workflow_texts.h"
 #include "app/service/service_client.h"
 #include "app/store/collection_database.h"
 #include "app/store/user_cookie.h"
@@ -63,6 +64,11 @@ void TakeButtonsForPress(Desktop& desktop, bool updateAll) {
   if (updateAll) desktop.SetUpdateAllCaption(Text(kUpdatingAllCaption));
   desktop.SetCollectEnabled(false);
   desktop.SetUpdateAllEnabled(false);
+}
+
+void GiveButtonsBackWithMessage(const WorkflowPtr& workflow, const Text& message) {
+  GiveCollectButtonBack(*workflow->desktop);
+  workflow->desktop->ShowMessage(message, MessageTitle());
 }
 
 void GiveButtonBackWithSummary(const WorkflowPtr& workflow, const Text& summary) {

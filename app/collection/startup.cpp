@@ -23,6 +23,7 @@ void RunStartup(CollectorState& state, Desktop& desktop) {
   // An author collected before then gets only its new works.
   database.FillSeenSet(state.seenSet);
   state.saveFolder.Set(database.ReadSaveFolder());
+  desktop.ShowSaveFolder(state.saveFolder.Get());
   if (state.saveFolder.Get().empty()) ChooseSaveFolder(state, desktop);
 }
 
@@ -34,6 +35,7 @@ void ChooseSaveFolder(CollectorState& state, Desktop& desktop) {
   // The dialog's value is the chosen path, or the earlier one when cancelled.
   const Text folder = SaveFolderOf(desktop.AskSaveFileName());
   state.saveFolder.Set(folder);
+  desktop.ShowSaveFolder(folder);
   state.Database().WriteSaveFolder(folder);
 }
 

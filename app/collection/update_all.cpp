@@ -1,6 +1,7 @@
 #include "app/collection/update_all.h"
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <set>
 #include <vector>
@@ -16,6 +17,17 @@
 #include "app/store/author_sections.h"
 #include "app/store/collection_database.h"
 
+namespace {
+
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+}  // namespace
+
 void OnUpdateAllClicked(const WorkflowPtr& workflow) {
   if (!EnsureSaveFolder(workflow)) return;
   TakeButtonsForPress(*workflow->desktop, true);
@@ -27,8 +39,7 @@ void UpdateAllAuthors(const WorkflowPtr& workflow) {
   const std::vector<AuthorSection> sections =
       ReadAuthorSections(workflow->state->Database());
   if (sections.empty()) {
-    workflow->desktop->ShowMessage(NoAuthorsToUpdateMessage(), MessageTitle());
-    GiveCollectButtonBack(*workflow->desktop);
+    GiveButtonsBackWithMessage(workflow, NoAuthorsToUpdateMessage());
     return;
   }
   const PressSetup press = SetUpPress(workflow, session);
@@ -70,5 +81,6 @@ void UpdateAllAuthors(const WorkflowPtr& workflow) {
     }
     workflow->reports.Add(done);
   }
+  workflow->desktop->ShowLastUpdate(LastUpdateStatus(report, LocalTimeNow()));
   GiveButtonBackWithSummary(workflow, UpdateSummaryNotice(report));
 }

@@ -1,5 +1,6 @@
 #include "app/desktop/qt_desktop.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -162,11 +163,11 @@ void QtDesktop::SetCollectEnabled(bool enabled) {
 }
 
 void QtDesktop::SetUpdateAllCaption(const Text& caption) {
-  Post([this, shown = ToQt(caption)] { window_.UpdateAllButton()->setText(shown); });
+  Post([this, shown = ToQt(caption)] { window_.UpdateAllAction()->setText(shown); });
 }
 
 void QtDesktop::SetUpdateAllEnabled(bool enabled) {
-  Post([this, enabled] { window_.UpdateAllButton()->setEnabled(enabled); });
+  Post([this, enabled] { window_.UpdateAllAction()->setEnabled(enabled); });
 }
 
 int QtDesktop::AppendColumn(const Text& caption, int width) {
@@ -241,6 +242,14 @@ void QtDesktop::ShowMessage(const Text& text, const Text& title) {
     messageBoxes_.append(box);
     box->show();
   });
+}
+
+void QtDesktop::ShowSaveFolder(const Text& folder) {
+  Post([this, shown = ToQt(folder)] { window_.ShowSaveFolder(shown); });
+}
+
+void QtDesktop::ShowLastUpdate(const Text& text) {
+  Post([this, shown = ToQt(text)] { window_.ShowLastUpdate(shown); });
 }
 
 void QtDesktop::SetClipboardText(const Text& text) {
