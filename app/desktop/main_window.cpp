@@ -307,6 +307,8 @@ void MainWindow::ShowAtPlace(const std::optional<WindowPlace>& kept) {
   const QRect asked =
       kept ? QRect(kept->left, kept->top, kept->width, kept->height) : kFirstFrame;
   frame_ = FitFrameOnScreens(asked, ScreenAreas(), kFirstFrame.topLeft());
+  ensurePolished();
+  FitToolBar();
   // Before it is shown the window has no frame: its client area takes the frame's place.
   move(frame_.topLeft());
   resize(frame_.size());
@@ -314,18 +316,21 @@ void MainWindow::ShowAtPlace(const std::optional<WindowPlace>& kept) {
   FitOuterFrame();
   if (kept && kept->maximized) showMaximized();
   // A window manager tells the frame some time after the window is shown: fit once more
-  // when it has, unless the frame was already right.
+  // when it has.
   QTimer::singleShot(300, this, [this] {
-    if (windowState() == Qt::WindowNoState && frameGeometry() != frame_) FitOuterFrame();
+    if (windowState() == Qt::WindowNoState) FitOuterFrame();
   });
 }
 
 void MainWindow::FitOuterFrame() {
   // The place and size are those of the outer frame: take the frame's margins off the
   // client area once the window system has told them.
-  const QRect frame = frameGeometry();
-  const QRect client = geometry();
-  resize(frame_.size() - (frame.size() - client.size()));
+  const QSize margins = frameGeometry().size() - size();
+  const QSize client = frame_.size() - margins;
+  // A window manager that sizes windows its own way (a tiling one, or one that fills the
+  // screen) has the last word: the window keeps the size it was given.
+  if (margins.isNull() || (size() != frame_.size() && size() != client)) return;
+  resize(client);
   move(frame_.topLeft());
 }
 
