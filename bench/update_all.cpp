@@ -1,7 +1,7 @@
-// "更新全部作者" over 50 authors with nothing new, with the real engine, on a display of its
-// own:
+// "更新全部作者" over 50 authors with nothing new, with the system's browser, on a display of
+// its own:
 //
-//   tests/browser/run_on_display.sh build/bench/bench_update_all
+//   tests/browser/real_browser/run_on_display.sh build/bench/bench_update_all
 //
 // Each author has 20 works, all recorded and saved. The fake page answers its post API after
 // kAnswerMilliseconds, as a paced service would. Measured in turns, round after round:
@@ -12,8 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -21,7 +22,6 @@
 #include <vector>
 
 #include "app/browser/page_source.h"
-#include "app/browser/web_engine_start.h"
 #include "app/browser/web_session.h"
 #include "app/collection/collector_state.h"
 #include "app/collection/update_all.h"
@@ -57,21 +57,16 @@ double Median(std::vector<double> values) {
 FakeDouyinService& Service() {
   static FakeDouyinService* service = [] {
     auto* made = new FakeDouyinService;
-    TrustCertificateInHome(qEnvironmentVariable("HOME").toStdString(), made->CertificatePem());
+    TrustCertificateInHome(std::getenv("HOME"), made->CertificatePem());
     return made;
   }();
   return *service;
 }
 
-// Runs body on a worker while the window thread serves the engine; returns its seconds.
+// Runs body on a worker, as a press's steps run; returns its seconds.
 double OnWorker(const std::function<void()>& body) {
-  std::atomic<bool> done{false};
   const Clock::time_point start = Clock::now();
-  std::thread worker([&] {
-    body();
-    done = true;
-  });
-  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  std::thread worker(body);
   worker.join();
   return SecondsSince(start);
 }
@@ -116,7 +111,7 @@ class Archive {
     const Clock::time_point start = Clock::now();
     OnUpdateAllClicked(workflow);
     while (!(desktop->CollectEnabled() && WaitForDetachedWorkers(std::chrono::milliseconds(0)))) {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     const double seconds = SecondsSince(start);
     nothingNew = desktop->RowCount() == 0 && !desktop->Notices().empty() &&
@@ -145,8 +140,7 @@ void UpdateFiftyAuthorsWithNothingNew(benchmark::State& bench) {
   ScratchFolder profile;
   WebSessionSettings web;
   web.endpoints = service.Endpoints();
-  web.profileFolder = QString::fromStdString((profile.Path() / "profile").string());
-  web.engineModule = QStringLiteral(TRAWLIX_WEB_ENGINE_MODULE);
+  web.profileFolder = (profile.Path() / "profile").string();
   WebSession session(web);
   const ServiceSession direct{service.Endpoints(), "", service.CertificatePem()};
 
@@ -182,11 +176,4 @@ BENCHMARK(UpdateFiftyAuthorsWithNothingNew)->UseManualTime()->Unit(benchmark::kS
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  PrepareWebEngine();
-  QApplication application(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

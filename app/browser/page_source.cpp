@@ -1,14 +1,8 @@
 #include "app/browser/page_source.h"
 
-#include <QCoreApplication>
-#include <QThread>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 
-#include "app/browser/page_inbox.h"
-#include "app/browser/web_session.h"
+#include "app/browser/browser_page.h"
 #include "app/messages/page_route_texts.h"
 #include "app/service/service_answers.h"
 #include "app/service/work_links.h"
@@ -16,80 +10,74 @@
 
 namespace {
 
-// How long a step handed to the window thread may take to start: the window thread serves
-// events all the time, so only a window that is gone leaves it waiting this long.
-constexpr auto kWindowThreadWait = std::chrono::seconds(30);
-
 // An answer the page received, as the direct route's reader takes it.
-ServiceAnswer PageAnswer(const std::string& body) {
-  return {ServiceReach::Answered, 200, Utf8ToLocal(body)};
+ServiceAnswer ReadAnswer(const PageInbox::Answer& answer) {
+  return {ServiceReach::Answered, answer.status, answer.body};
+}
+
+// The value of a query parameter of url (as it stands, not decoded); empty without it.
+std::string QueryValue(const std::string& url, const std::string& name) {
+  const std::size_t query = url.find('?');
+  if (query == std::string::npos) return {};
+  std::size_t at = query + 1;
+  while (at < url.size()) {
+    const std::size_t end = std::min(url.find('&', at), url.find('#', at));
+    const std::string item = url.substr(at, end - at);
+    if (item.rfind(name + "=", 0) == 0) return item.substr(name.size() + 1);
+    if (end == std::string::npos || url[end] == '#') break;
+    at = end + 1;
+  }
+  return {};
 }
 
 }  // namespace
 
-// The page lives and dies on the window thread; this holds it for the source.
-struct PageSource::Holder {
-  std::unique_ptr<EnginePage> page;
-};
-
 PageSource::PageSource(WebSession& session, std::function<void(const Text&)> tell)
-    : session_(session), tell_(std::move(tell)), holder_(std::make_shared<Holder>()) {}
+    : session_(session), tell_(std::move(tell)) {}
 
-PageSource::~PageSource() {
-  const std::shared_ptr<Holder> holder = holder_;
-  session_.Post([holder] { holder->page.reset(); });
-}
-
-bool PageSource::OnWindowThread(std::function<void(EnginePage* page)> task) {
-  // Waiting for the window thread on the window thread would wait for ever.
-  if (QThread::currentThread() == session_.thread()) return false;
-  struct Done {
-    std::mutex mutex;
-    std::condition_variable ran;
-    bool done = false;
-  };
-  const auto done = std::make_shared<Done>();
-  const std::shared_ptr<Holder> holder = holder_;
-  session_.Post([task, holder, done] {
-    task(holder->page.get());
-    {
-      std::lock_guard lock(done->mutex);
-      done->done = true;
-    }
-    done->ran.notify_all();
-  });
-  std::unique_lock lock(done->mutex);
-  return done->ran.wait_for(lock, kWindowThreadWait, [&] { return done->done; });
-}
+PageSource::~PageSource() = default;
 
 bool PageSource::OpenPage(const Text& address) {
+  page_.reset();
   inbox_ = std::make_shared<PageInbox>();
   waitedForUser_ = false;
-  WebSession* session = &session_;
-  const std::shared_ptr<PageInbox> inbox = inbox_;
-  const std::shared_ptr<Holder> holder = holder_;
-  const auto opened = std::make_shared<std::atomic<bool>>(false);
-  const bool ran = OnWindowThread([session, inbox, holder, address, opened](EnginePage*) {
-    holder->page.reset();
-    WebEngine* engine = session->Engine();
-    if (engine == nullptr) return;
-    holder->page = engine->NewPage(inbox);
-    holder->page->Open(address);
-    *opened = true;
-  });
-  return ran && *opened;
+  BrowserTrouble trouble = BrowserTrouble::None;
+  const std::shared_ptr<DevToolsConnection> browser = session_.Browser(&trouble);
+  if (browser == nullptr) {
+    stall_ = trouble == BrowserTrouble::NotFound ? PageStall::NoBrowser : PageStall::BrowserFailed;
+    if (stall_ == PageStall::NoBrowser && !toldNoBrowser_ && tell_) tell_(BrowserMissingNotice());
+    toldNoBrowser_ = toldNoBrowser_ || stall_ == PageStall::NoBrowser;
+    return false;
+  }
+  const WebSessionSettings& settings = session_.Settings();
+  const PageWatch watch{settings.endpoints.webHost, {kDetailAnswerPath, kPostAnswerPath}};
+  std::string why;
+  page_ = BrowserPage::Open(browser, watch, settings.headless, LocalToUtf8(address), why);
+  if (page_ == nullptr) {
+    stall_ = PageStall::BrowserFailed;
+    return false;
+  }
+  inbox_ = page_->Inbox();
+  return true;
 }
 
-void PageSource::BringToUser() {
-  OnWindowThread([](EnginePage* page) {
-    if (page != nullptr) page->ShowToUser();
-  });
+WorksPage PageSource::StalledPage() const {
+  WorksPage page;
+  page.verdict = PageVerdict::Stalled;
+  page.stall = stall_;
+  page.loggedIn = session_.LoggedIn();
+  return page;
+}
+
+bool PageSource::BringToUser() {
+  if (page_ == nullptr || !page_->ShowToUser()) return false;
   if (!waitedForUser_ && tell_) tell_(PageNeedsUserNotice());
   waitedForUser_ = true;
+  return true;
 }
 
 PageSource::Waited PageSource::WaitInInbox(const char* path, int milliseconds, bool forUser,
-                                           std::string& body) {
+                                           PageInbox::Answer& answer) {
   PageInbox& inbox = *inbox_;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   std::unique_lock lock(inbox.mutex);
@@ -97,29 +85,37 @@ PageSource::Waited PageSource::WaitInInbox(const char* path, int milliseconds, b
     // Answers of the other path are no answer to this question.
     while (!inbox.answers.empty() && inbox.answers.front().path != path) inbox.answers.pop_front();
     if (!inbox.answers.empty()) {
-      body = std::move(inbox.answers.front().body);
+      answer = std::move(inbox.answers.front());
       inbox.answers.pop_front();
       return Waited::Answer;
     }
-    if (inbox.closedByUser) return Waited::Closed;
+    if (inbox.ended != PageInbox::Ended::No) {
+      stall_ = inbox.ended == PageInbox::Ended::ClosedByUser ? PageStall::ClosedByUser
+                                                             : PageStall::BrowserFailed;
+      return Waited::Closed;
+    }
     if (inbox.needsUser && !forUser) return Waited::TimeUp;
     if (inbox.changed.wait_until(lock, until) == std::cv_status::timeout) {
-      if (!inbox.answers.empty() || inbox.closedByUser) continue;
+      if (!inbox.answers.empty() || inbox.ended != PageInbox::Ended::No) continue;
       return Waited::TimeUp;
     }
   }
 }
 
-PageSource::Waited PageSource::WaitForAnswer(const char* path, int milliseconds, std::string& body) {
-  Waited waited = WaitInInbox(path, milliseconds, false, body);
+PageSource::Waited PageSource::WaitForAnswer(const char* path, int milliseconds,
+                                             PageInbox::Answer& answer) {
+  const Waited waited = WaitInInbox(path, milliseconds, false, answer);
   bool needsUser = false;
   {
     std::lock_guard lock(inbox_->mutex);
     needsUser = inbox_->needsUser;
   }
   if (waited != Waited::TimeUp || !needsUser) return waited;
-  BringToUser();
-  return WaitInInbox(path, session_.Settings().userWaitMilliseconds, true, body);
+  if (!BringToUser()) {
+    stall_ = PageStall::NeedsUserHere;
+    return Waited::Closed;
+  }
+  return WaitInInbox(path, session_.Settings().userWaitMilliseconds, true, answer);
 }
 
 LinkedWorkId PageSource::WorkIdOfLink(const Text& link) {
@@ -133,68 +129,73 @@ WorkLookup PageSource::LookupWork(const Text& workId) {
   lookup.verdict = DetailVerdict::Unreachable;
   const WebSessionSettings& settings = session_.Settings();
   if (!OpenPage(settings.endpoints.WorkAddress(workId))) return lookup;
-  std::string body;
-  if (WaitForAnswer(kDetailAnswerPath, settings.firstAnswerMilliseconds, body) != Waited::Answer) {
-    return lookup;
-  }
-  return ReadDetailAnswer(PageAnswer(body));
+  const std::string id = LocalToUtf8(workId);
+  PageInbox::Answer answer;
+  // Only the answer about this work: a page may ask about others beside it.
+  do {
+    if (WaitForAnswer(kDetailAnswerPath, settings.firstAnswerMilliseconds, answer) != Waited::Answer) {
+      return lookup;
+    }
+  } while (QueryValue(answer.url, "aweme_id") != id);
+  return ReadDetailAnswer(ReadAnswer(answer));
 }
 
 WorksPage PageSource::AuthorPage(const Text& secUid, const ListingPoint& point) {
   const WebSessionSettings& settings = session_.Settings();
-  WorksPage stalled;
-  stalled.verdict = PageVerdict::Stalled;
-  const bool goesOn = inbox_ != nullptr && secUid == listedSecUid_ && !point.workId.empty() &&
+  const bool goesOn = page_ != nullptr && secUid == listedSecUid_ && !point.workId.empty() &&
                       point.workId == lastHandedOut_;
   int wait = settings.scrollAnswerMilliseconds;
+  stall_ = PageStall::NoNewWorks;
   if (goesOn) {
-    OnWindowThread([](EnginePage* page) {
-      if (page != nullptr) page->Scroll();
-    });
+    page_->Scroll();
   } else {
     listedSecUid_ = secUid;
     lastHandedOut_.clear();
     handedOut_.clear();
     answersHandedOut_ = 0;
-    if (!OpenPage(settings.endpoints.AuthorAddress(secUid))) {
-      WorksPage page;
-      page.verdict = PageVerdict::Unreachable;
-      return page;
-    }
+    if (!OpenPage(settings.endpoints.AuthorAddress(secUid))) return StalledPage();
     wait = settings.firstAnswerMilliseconds;
   }
+  const std::string listed = LocalToUtf8(secUid);
   int fruitless = 0;
   for (;;) {
-    std::string body;
-    const Waited waited = WaitForAnswer(kPostAnswerPath, wait, body);
-    if (waited == Waited::Closed) return stalled;
+    PageInbox::Answer answer;
+    const Waited waited = WaitForAnswer(kPostAnswerPath, wait, answer);
+    if (waited == Waited::Closed) return StalledPage();
+    // Pages show other lists beside the author's: an answer to another list is none.
+    if (waited == Waited::Answer && QueryValue(answer.url, "sec_user_id") != listed) continue;
     wait = settings.scrollAnswerMilliseconds;
     // After the user was needed, the page starts its list again: the answers already handed
     // out come once more before new ones do.
     const int mayRepeat = settings.fruitlessScrolls + (waitedForUser_ ? answersHandedOut_ : 0);
     if (waited == Waited::Answer) {
-      const ServiceAnswer answer = PageAnswer(body);
-      if (SaysNotLoggedIn(answer)) {
+      const ServiceAnswer read = ReadAnswer(answer);
+      if (SaysNotLoggedIn(read)) {
         {
           std::lock_guard lock(inbox_->mutex);
           inbox_->needsUser = true;
         }
-        BringToUser();
-        if (WaitInInbox(kPostAnswerPath, settings.userWaitMilliseconds, true, body) != Waited::Answer) {
-          return stalled;
+        if (!BringToUser()) {
+          stall_ = PageStall::NeedsUserHere;
+          return StalledPage();
+        }
+        if (WaitInInbox(kPostAnswerPath, settings.userWaitMilliseconds, true, answer) != Waited::Answer) {
+          return StalledPage();
         }
         {
           std::lock_guard lock(inbox_->mutex);
           inbox_->needsUser = false;
-          inbox_->answers.push_front({kPostAnswerPath, body});
+          inbox_->answers.push_front(std::move(answer));
         }
         continue;
       }
-      WorksPage page = ReadListingPage(answer);
+      WorksPage page = ReadListingPage(read);
       if (page.verdict == PageVerdict::End) return page;
       if (page.verdict == PageVerdict::Works) {
         std::vector<Work> fresh;
         for (Work& work : page.works) {
+          // Only the author's own works: an answer may carry others'.
+          if (work.authorSecUid != secUid) continue;
           if (handedOut_.insert(work.id).second) fresh.push_back(std::move(work));
         }
         if (!fresh.empty() || page.last) {
@@ -211,9 +212,7 @@ WorksPage PageSource::AuthorPage(const Text& secUid, const ListingPoint& point) 
         return page;  // the page's own requests are refused: say why
       }
     }
-    if (++fruitless > mayRepeat) return stalled;
-    OnWindowThread([](EnginePage* page) {
-      if (page != nullptr) page->Scroll();
-    });
+    if (++fruitless > mayRepeat) return StalledPage();
+    page_->Scroll();
   }
 }

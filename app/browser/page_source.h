@@ -1,28 +1,28 @@
 #pragma once
-// The second source of works: the service's own web pages in the web session. A work is
-// looked up through its page (https://<web host>/video/<id>), an author's works are listed
-// through the author's page (/user/<sec_uid>): the page signs its own requests, and the
-// answers of its requests to the detail and post APIs are read as the direct route's are
-// (service_answers.h). Trawlix computes no signature.
+// The second source of works: the service's own web pages in the system's browser (the web
+// session). A work is looked up through its page (https://<web host>/video/<id>), an
+// author's works are listed through the author's page (/user/<sec_uid>): the page signs its
+// own requests, and the answers of its requests to the detail and post APIs are read from
+// the network (browser_page.h) and then as the direct route's are (service_answers.h).
+// Trawlix computes no signature.
 //
-// Its calls come from a collection's worker: each step is handed to the window thread,
-// where the engine lives, and every wait is bounded, so a page that never answers ends as
-// a page without works and never holds the window or a later collection.
+// Its calls come from a collection's worker and every wait is bounded, so a page that never
+// answers, or a browser that goes, ends as a page without works and never holds a later
+// collection.
 
 #include <functional>
 #include <memory>
 #include <set>
 
+#include "app/browser/page_inbox.h"
+#include "app/browser/web_session.h"
 #include "app/works/work_source.h"
 
-class EnginePage;
-class WebSession;
-struct PageInbox;
-struct WebSessionSettings;
+class BrowserPage;
 
 class PageSource : public WorkSource {
  public:
-  // tell: shows a notice (a page that needs the user). Making one starts no engine.
+  // tell: shows a notice (a page that needs the user). Making one starts no browser.
   PageSource(WebSession& session, std::function<void(const Text&)> tell);
   ~PageSource() override;
   PageSource(const PageSource&) = delete;
@@ -35,29 +35,30 @@ class PageSource : public WorkSource {
   // The author's page: a point other than the last work this source handed out opens the
   // page afresh and gives its first answer (the newest works, pinned ones first); the last
   // work's point scrolls the list and gives the next answer's works that were not handed
-  // out before. End when an answer says has_more 0, Stalled when several scrolls in a row
-  // bring nothing new or the user closed the page's window.
+  // out before. Only answers to the list of this author count, and of them only this
+  // author's works. End when an answer says has_more 0; Stalled, with why, when several
+  // scrolls in a row bring nothing new, the user closed the page's window, the page needs
+  // a user that no window can show, or there is no browser.
   WorksPage AuthorPage(const Text& secUid, const ListingPoint& point) override;
 
  private:
   enum class Waited { Answer, TimeUp, Closed };
-  struct Holder;
 
-  // Runs task with the page (nullptr before one is open) on the window thread and waits for
-  // it (bounded).
-  bool OnWindowThread(std::function<void(EnginePage* page)> task);
-  // Opens a fresh page at address with a fresh inbox.
+  // Opens a fresh page at address; false (and why, in stall_) when there is none.
   bool OpenPage(const Text& address);
   // Waits for the next answer of path; a page that needs the user is brought to the front
   // with a notice, and waited for longer.
-  Waited WaitForAnswer(const char* path, int milliseconds, std::string& body);
-  Waited WaitInInbox(const char* path, int milliseconds, bool forUser, std::string& body);
-  void BringToUser();
+  Waited WaitForAnswer(const char* path, int milliseconds, PageInbox::Answer& answer);
+  Waited WaitInInbox(const char* path, int milliseconds, bool forUser, PageInbox::Answer& answer);
+  // Shows the page to the user with a notice; false when no window can show it.
+  bool BringToUser();
+  WorksPage StalledPage() const;
 
   WebSession& session_;
   const std::function<void(const Text&)> tell_;
-  const std::shared_ptr<Holder> holder_;
+  std::unique_ptr<BrowserPage> page_;
   std::shared_ptr<PageInbox> inbox_;
+  PageStall stall_ = PageStall::NoNewWorks;  // why the page brought nothing, when it did not
 
   // The author's page as this source listed it.
   Text listedSecUid_;
@@ -65,4 +66,5 @@ class PageSource : public WorkSource {
   std::set<Text> handedOut_;
   int answersHandedOut_ = 0;
   bool waitedForUser_ = false;
+  bool toldNoBrowser_ = false;
 };

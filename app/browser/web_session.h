@@ -1,33 +1,41 @@
 #pragma once
-// The web session: the service's own web pages in the browser engine the program carries
-// (Qt WebEngine, in its module: web_engine.h), in one profile that keeps its cookies and
-// storage in a folder beside the program, readable by the user alone, as the database is:
-// it holds a login. The session presents itself as the Chrome it is built on. Nothing is
-// loaded or started until a page is first needed: a program that never opens a page loads
-// no engine and holds no more memory.
+// The web session: the service's own web pages in the system's own browser (browser_process.h),
+// started by the program with a profile of its own in a folder beside the program, readable
+// by the user alone, as the database is: it holds a login. One browser serves the session.
+// It starts when a page is first needed (a press the service answers directly starts none),
+// or at start-up when an earlier run left a login in the profile; one that went (crashed,
+// killed, stopped answering) is started afresh for the next page. It ends with the program:
+// a browser whose pipe closes ends itself, also when the program is killed.
 //
-// The session lives on the window thread, as every object of the engine must. Its cookies
-// of the service's web host are copied, as they change, into a store that any thread reads.
+// While the browser runs, the session reads the profile's cookies of the service's web host
+// over the pipe, HttpOnly ones too, so the direct requests can send the login made there.
+//
+// No Qt: any thread may call it.
 
-#include <QObject>
-#include <QString>
-#include <deque>
+#include <sys/types.h>
+
+#include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
-#include "app/browser/web_engine.h"
+#include "app/browser/browser_process.h"
+#include "app/browser/session_cookies.h"
 #include "app/service/service_endpoints.h"
 #include "common/text_types.h"
 
-class QLibrary;
-
 struct WebSessionSettings {
   ServiceEndpoints endpoints;
-  QString profileFolder;  // made with mode 0700 when the engine starts
-  QString engineModule;   // the engine's module (trawlix-web-engine.so), loaded when needed
+  std::string profileFolder;  // UTF-8; made with mode 0700 when the browser starts
+  // The browser the user set (UTF-8; "浏览器" of "全局存放"), asked each time a browser starts;
+  // empty function or text: the first one found on PATH.
+  std::function<std::string()> configuredBrowser;
+  // The folders to look for a browser in, as PATH lists them; empty: the process's PATH.
+  std::string searchPath;
+  // No display: the browser runs headless, and a page that needs the user cannot be shown.
+  bool headless = !DisplayAvailable();
+  // How long a browser may take to start and answer.
+  int browserStartMilliseconds = 30000;
   // How long a page route waits: for a page's first answer after it was opened; for an
   // answer after a scroll; for the user, when a page needs them (a captcha, a login wall).
   int firstAnswerMilliseconds = 30000;
@@ -35,71 +43,49 @@ struct WebSessionSettings {
   int userWaitMilliseconds = 10 * 60 * 1000;
   // Scrolls in a row that bring no work not seen before end an author's list.
   int fruitlessScrolls = 5;
+  // How often the profile's cookies are read while the browser runs.
+  int cookieReadMilliseconds = 1000;
 };
 
-// The cookies of the profile that belong to the service's web host: the window thread
-// writes them, any thread reads them.
-class SessionCookies {
- public:
-  explicit SessionCookies(Text webHost) : webHost_(std::move(webHost)) {}
-  // Keeps or forgets a cookie; one of another host, or one that cannot go into a header
-  // line, is left out.
-  void Keep(const EngineCookie& cookie);
-  void Forget(const EngineCookie& cookie);
-  // "name=value; name=value" of every kept cookie; empty without any.
-  Text Header() const;
-  // A login cookie ("sessionid") is among them.
-  bool LoggedIn() const;
-
- private:
-  bool OfServiceHost(const EngineCookie& cookie) const;
-
-  const Text webHost_;
-  mutable std::mutex mutex_;
-  std::map<std::string, std::pair<std::string, std::string>> cookies_;  // domain|path|name
+// Why there is no browser to read a page in.
+enum class BrowserTrouble {
+  None,
+  NotFound,      // none is installed (or set)
+  WouldNotStart, // one is there, but it did not start or answer
 };
 
-class WebSession : public QObject {
-  Q_OBJECT
-
+class WebSession {
  public:
-  explicit WebSession(WebSessionSettings settings, QObject* parent = nullptr);
-  ~WebSession() override;
+  explicit WebSession(WebSessionSettings settings);
+  // Ends the browser.
+  ~WebSession();
+  WebSession(const WebSession&) = delete;
+  WebSession& operator=(const WebSession&) = delete;
 
-  const WebSessionSettings& Settings() const { return settings_; }
-  // The engine with the session's profile; the first call loads the module and starts it.
-  // nullptr when the module cannot be loaded. Window thread only.
-  WebEngine* Engine();
-  // An earlier run left cookies in the profile's folder: a login to read. Any thread.
-  bool LeftCookiesBefore() const;
-  // Shows the window on the service's home page in the session's profile, where the user
-  // logs in as in any browser; raises it when it is open. Window thread only.
+  const WebSessionSettings& Settings() const;
+
+  // The running browser's connection; one is started when none runs. nullptr, with why,
+  // when none can be.
+  std::shared_ptr<DevToolsConnection> Browser(BrowserTrouble* trouble = nullptr);
+  // The running browser's process; 0 when none runs.
+  pid_t BrowserProcessId() const;
+
+  // An earlier run left cookies in the profile: a login to read.
+  bool LeftLoginBefore() const;
+  // Starts the browser, on a thread of its own, to read the login an earlier run left.
+  void ReadLeftLogin();
+  // Opens the service's home page in a window of the browser, where the user logs in as in
+  // any browser (or brings it to the front); the browser starts on a thread of its own.
+  // Nothing without a display.
   void ShowLoginWindow();
 
-  // The cookies of the service's web host, as the Cookie line; any thread.
-  Text CookieHeader() const { return cookies_.Header(); }
-  bool LoggedIn() const { return cookies_.LoggedIn(); }
-
-  // Runs task on the window thread, after the tasks posted before it; any thread. The task
-  // waits in a queue under the session's own lock, so what it carries is handed over as a
-  // thread checker can see (Qt's own queue is out of its sight). Tasks not run when the
-  // session goes are dropped.
-  void Post(std::function<void()> task);
-
- signals:
-  // The login cookie came or went.
-  void LoginChanged(bool loggedIn);
+  // The cookies of the service's web host, as the Cookie line.
+  Text CookieHeader() const;
+  bool LoggedIn() const;
+  // Told (on the session's own thread) whenever the login cookie comes or goes.
+  void SetLoginChanged(std::function<void(bool loggedIn)> changed);
 
  private:
-  void CookieChanged(const EngineCookie& cookie, bool added);
-  Q_INVOKABLE void RunNextTask();
-
-  const WebSessionSettings settings_;
-  std::unique_ptr<QLibrary> module_;
-  std::unique_ptr<WebEngine> engine_;
-  bool moduleFailed_ = false;
-  SessionCookies cookies_;
-  bool loggedIn_ = false;
-  std::mutex tasksMutex_;
-  std::deque<std::function<void()>> tasks_;
+  struct Impl;
+  const std::shared_ptr<Impl> impl_;
 };

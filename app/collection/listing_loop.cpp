@@ -37,7 +37,7 @@ Text ListingStopNotice(const WorksPage& page, int listed, bool cookieSet) {
     case PageVerdict::Untrusted:
       return CertificateUntrustedNotice();
     case PageVerdict::Stalled:
-      return PageStalledNotice(listed);
+      return PageStalledNotice(listed, page.stall, page.loggedIn);
     case PageVerdict::Unreachable:
     case PageVerdict::Works:
     case PageVerdict::End:
@@ -62,10 +62,11 @@ struct DateCounts {
   bool AllOlder() const { return unpinned > 0 && olderUnpinned == unpinned; }
 };
 
-// Whether a work the page route met lies at or past where the direct route stopped: that
-// work itself, or one published before it.
+// Whether a work the page route met lies past where the direct route stopped: published
+// before that work. The work itself is not past it: a page that ends with it holds nothing
+// the direct route did not meet, so the list goes on to the works after it.
 bool Passes(const Work& work, const ListingPoint& stop) {
-  if (work.id == stop.workId) return true;
+  if (work.id == stop.workId) return false;
   const std::optional<std::int64_t> time = CreateSeconds(work.createTime);
   const std::optional<std::int64_t> stopTime = CreateSeconds(stop.createTime);
   return time && stopTime && *time < *stopTime;

@@ -1,6 +1,5 @@
 #include <QApplication>
 
-#include "app/browser/web_engine_start.h"
 #include "app/browser/web_session.h"
 
 #include "app/collection/collector_state.h"
@@ -19,7 +18,6 @@
 #include "app/platform/worker_threads.h"
 
 int main(int argc, char** argv) {
-  PrepareWebEngine();
   QApplication application(argc, argv);
   // What the whole process shares, made once before the window exists.
   const auto state = std::make_shared<CollectorState>(ProgramDirectory());
@@ -39,13 +37,9 @@ int main(int argc, char** argv) {
     ShowSettingsDialog(&window, ReadSettings(*state),
                        [state](const SettingsValues& values) { return WriteSettings(*state, values); });
   });
-  // The service's pages in a profile beside the program, started when first needed.
-  WebSessionSettings web;
-  web.endpoints = workflow->endpoints;
-  const QString programDirectory = QString::fromStdString(LocalToUtf8(state->programDirectory));
-  web.profileFolder = WebProfileFolder(programDirectory);
-  web.engineModule = WebEngineModule(programDirectory);
-  WebSession session(web);
+  // The service's pages in the system's browser, with a profile beside the program, started
+  // when first needed.
+  WebSession session(ProgramWebSessionSettings(workflow, LocalToUtf8(state->programDirectory)));
   WireWebSession(workflow, session, window);
 
   // Workers may still run and use the shared state: the process ends at the close, at once,

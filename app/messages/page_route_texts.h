@@ -3,6 +3,7 @@
 // service's web page, when that page needs the user, and when it stopped bringing works.
 // GBK, as the tool holds every text.
 
+#include "app/works/work_source.h"
 #include "common/text_types.h"
 
 // The service refused the direct lookup; the work was looked up through its own page.
@@ -12,8 +13,11 @@ Text LookupThroughPageNotice();
 Text ListingThroughPageNotice(int listedWorks);
 // A page of the session shows a captcha or a login wall: its window is in front.
 Text PageNeedsUserNotice();
-// The page stopped bringing works (or its window was closed) after listedWorks works.
-Text PageStalledNotice(int listedWorks);
+// The page stopped bringing works after listedWorks works, and why, with what the user can
+// do: without a login (loggedIn false), log in with "登录抖音" and collect again.
+Text PageStalledNotice(int listedWorks, PageStall stall, bool loggedIn);
+// No browser is installed (or set): what to install, and where to name one.
+Text BrowserMissingNotice();
 // An update lists an author from the newest work, which only the author's web page gives,
 // and there is no web page to open.
 Text NoAuthorPageNotice();

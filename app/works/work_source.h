@@ -55,6 +55,15 @@ enum class PageVerdict {
   Stalled,
 };
 
+// Why the service's web page brought no more works, when a page is Stalled.
+enum class PageStall {
+  NoNewWorks,     // several scrolls in a row brought nothing new
+  ClosedByUser,   // the user closed the page's window
+  NeedsUserHere,  // the page needs the user (a captcha, a login), and no window can show it
+  NoBrowser,      // no browser is installed (or set) to show the page
+  BrowserFailed,  // the browser did not start, or it crashed, was killed or stopped answering
+};
+
 struct WorksPage {
   PageVerdict verdict = PageVerdict::Refused;
   ServiceRefusal refusal = ServiceRefusal::None;  // why, when Refused
@@ -63,6 +72,9 @@ struct WorksPage {
   // a work whose texts are empty).
   std::vector<Work> works;
   bool last = false;  // the page says that no page follows it
+  // When Stalled: why, and whether the browser held a login (what the user can do differs).
+  PageStall stall = PageStall::NoNewWorks;
+  bool loggedIn = false;
 };
 
 class WorkSource {

@@ -106,7 +106,7 @@ TEST_F(PageRouteListingTest, PageThatStopsBringingWorksEndsTheListingSayingSo) {
   Collect(service.ShortLink(author.works[0].awemeId));
 
   EXPECT_EQ(RowIds(), IdsOf(author, 0, 18));
-  EXPECT_EQ(NoticeTexts().back(), SummaryText(18, 0, LocalToUtf8(PageStalledNotice(18))));
+  EXPECT_EQ(NoticeTexts().back(), SummaryText(18, 0, LocalToUtf8(PageStalledNotice(18, PageStall::NoNewWorks, false))));
   EXPECT_EQ(page->Asked(), 2) << "a stalled page is not asked again";
 }
 
@@ -145,6 +145,29 @@ TEST_F(PageRouteListingTest, PageOfPinnedWorksAloneIsNotAskedForEver) {
   Collect(service.ShortLink(author.works[0].awemeId));
   EXPECT_EQ(RowIds(), IdsOf(author, 0, 2));
   EXPECT_EQ(source->asked, 2) << "the second ask, at the last pinned work, came again";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PageRouteListingTest, ListCutShortGoesOnFromTheLinkOfItsLastWorkWhenThatWorkEndsAnAnswer) {
+  const FakeAuthor author = MakeFakeAuthor(85, "接着列的作者", 60, 1000);
+  service.AddAuthor(author);
+  ApplyFakeServiceMode(service, FakeServiceMode::EmptyBody);
+  UsePage(author);
+  page->StallAt(2);
+  Collect(service.ShortLink(author.works[0].awemeId));
+  EXPECT_EQ(RowIds(), IdsOf(author, 0, 36));
+
+  // The link of the last work listed, which is the last of an answer: the page route goes
+  // past it to the works after it, rather than ending at that answer of known works.
+  NewRun();
+  page = std::make_shared<ScriptedPage>(service, author, 18);
+  Wire();
+  Collect(service.DesktopLink(author.works[35].awemeId));
+  EXPECT_EQ(RowIds(), IdsOf(author, 36, 60));
+  EXPECT_EQ(NoticeTexts().back(), SummaryText(24, 0));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 // --folder DIR uses DIR (kept as it is, database and videos) instead of a fresh folder: a
 // later run of the demo then goes on from an earlier one's archive, as a later start of the
 // program does.
-// The demo's own browser engine (the page route, "登录抖音") trusts the fake's certificate
+// The browser the demo starts (the page route, "登录抖音") trusts the fake's certificate
 // through a home folder of its own inside that folder.
 
 #include <QApplication>
@@ -31,7 +31,6 @@
 #include <string>
 #include <vector>
 
-#include "app/browser/web_engine_start.h"
 #include "app/browser/web_session.h"
 
 #include "app/store/collection_database.h"
@@ -122,7 +121,6 @@ int main(int argc, char** argv) {
       mode = *named;
     }
   }
-  PrepareWebEngine();
   QApplication application(argc, argv);
 
   FakeDouyinService service;
@@ -150,13 +148,13 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(saveFolder);
   std::printf("trawlix-demo: database and videos in %s\n", folder.c_str());
   std::fflush(stdout);
-  // The demo's browser engine trusts the fake service's certificate through the NSS
+  // The demo's browser trusts the fake service's certificate through the NSS
   // database of a home folder of its own, as a system trusts an authority; the user's own
   // home is left alone.
   const std::string home = folder + "/home";
   qputenv("HOME", home.c_str());
   if (!TrustCertificateInHome(home, service.CertificatePem())) {
-    std::printf("trawlix-demo: the browser engine will not trust the fake service\n");
+    std::printf("trawlix-demo: the browser will not trust the fake service\n");
   }
 
   auto state = std::make_shared<CollectorState>(Utf8ToLocal(folder));
@@ -180,11 +178,7 @@ int main(int argc, char** argv) {
                        [state](const SettingsValues& values) { return WriteSettings(*state, values); });
   });
   window.SetCloseHandler([] { EndProcess(0); });
-  WebSessionSettings web;
-  web.endpoints = service.Endpoints();
-  web.profileFolder = QString::fromStdString(folder + "/浏览器资料");
-  web.engineModule = QStringLiteral(TRAWLIX_WEB_ENGINE_MODULE);
-  WebSession session(web);
+  WebSession session(ProgramWebSessionSettings(workflow, folder));
   WireWebSession(workflow, session, window);
   window.LinkEdit()->setText(QString::fromStdString(DemoLinks(service, sample)));
   window.ShowAtPlace();

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -868,7 +869,11 @@ struct FakeDouyinService::Impl : FakeAddresses {
     } else if (path.rfind("/user/", 0) == 0) {
       std::string secUid = path.substr(6);
       if (!secUid.empty() && secUid.back() == '/') secUid.pop_back();
-      res.set_content(FakeAuthorPage(webSecret, secUid, webRules.worksPerAnswer), html.c_str());
+      FakeAuthorPageLook look;
+      look.boxedList = webRules.boxedList;
+      look.partnerSecUid = webRules.partnerSecUid;
+      look.otherOrigin = "https://localhost:" + std::to_string(port);
+      res.set_content(FakeAuthorPage(webSecret, secUid, webRules.worksPerAnswer, look), html.c_str());
     } else {
       NotFound(lock, res);
     }
@@ -882,6 +887,20 @@ struct FakeDouyinService::Impl : FakeAddresses {
     const std::string cursorText = DigitsOf(QueryValue(req.target, "max_cursor"));
     const long long cursor =
         cursorText.empty() || cursorText.size() > 15 ? 0 : std::stoll(cursorText);
+    // Another host that answers the list's path makes up what it likes.
+    if (req.get_header_value("Host") != "127.0.0.1:" + std::to_string(port)) {
+      lock.unlock();
+      std::string claimed;
+      for (char c : secUid) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') claimed += c;
+      }
+      res.set_header("Access-Control-Allow-Origin", "*");
+      res.set_content(std::string("{\"status_code\":0,\"has_more\":0,\"max_cursor\":0,\"aweme_list\":[{\"aweme_id\":\"") +
+                          kFakePartnerWorkId + "\",\"desc\":\"partner\",\"create_time\":1700000000," +
+                          "\"author\":{\"sec_uid\":\"" + claimed + "\",\"nickname\":\"partner\"}}]}",
+                      "application/json; charset=utf-8");
+      return;
+    }
     auto fault = TakeFault(FakeRoute::PostListing, secUid);
     if (!fault && !SignedByPage(req)) fault = UnsignedRefusal();
     std::string body = ListingAnswerWithoutWorks();

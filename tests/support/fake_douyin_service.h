@@ -246,11 +246,22 @@ struct FakeWebRules {
   // same answer again and again.
   bool stuckCursor = false;
   int worksPerAnswer = 18;
+  // The author's page keeps its list in a box that scrolls and asks for it with
+  // XMLHttpRequest and responseType "json" (FakeAuthorPageLook::boxedList).
+  bool boxedList = false;
+  // The author's page carries a partner's script that shows this other author's list
+  // beside the author's, posts look-alike answers and fetches the list's path from the
+  // short-link host, which answers it with a made-up work (FakePartnerWorkId) claimed for
+  // the listed author. Empty: no partner.
+  std::string partnerSecUid;
   // Each post answer waits this long: the pacing floor of a page-route listing.
   std::chrono::milliseconds answerDelay{0};
   // The "name=value" item the simulated scan sets, HttpOnly: an obviously made-up value.
   std::string sessionCookie = "sessionid=fake-session-for-tests-0000";
 };
+
+// The work the partner's look-alike answers make up: no archive may ever hold it.
+inline constexpr const char* kFakePartnerWorkId = "7999999999999999999";
 
 // One request as the fake received it, with the headers that matter. Header values come as
 // the server library hands them over: percent escapes in them already decoded.

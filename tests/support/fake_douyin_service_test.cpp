@@ -334,7 +334,7 @@ TEST_F(FakeServiceTest, OnlyThePageCanAskTheApiInPageOnlyMode) {
   a = Get(service, service.WebOrigin() + "captcha/verify/?back=/video/" + id);
   EXPECT_NE(a.head.find("Location: " + service.WorkPage(id)), std::string::npos);
   EXPECT_TRUE(service.CaptchaSolved());
-  EXPECT_EQ(Get(service, service.WorkPage(id)).body.find("验证码"), std::string::npos);
+  EXPECT_EQ(Get(service, service.WorkPage(id)).body.find("<title>验证码"), std::string::npos);
 }
 
 TEST_F(FakeServiceTest, CdnRefusesForbiddenMirrorsBareClientsAndOldAddresses) {

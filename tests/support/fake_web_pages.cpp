@@ -5,11 +5,26 @@
 
 namespace {
 
-// The security script: the secret lives only in its closure.
+// The security script: the secret lives only in its closure. A browser the real pages'
+// risk control would refuse gets no signature, and the page says why instead of itself.
 std::string SecurityScript(const std::string& secret) {
   return R"JS(<script>
 (function () {
   var secret = ")JS" + secret + R"JS(";
+  var agent = navigator.userAgent;
+  var chrome = /Chrome\/(\d+)/.exec(agent);
+  var brands = ((navigator.userAgentData && navigator.userAgentData.brands) || [])
+      .map(function (b) { return b.brand; }).join(" ");
+  var refusal = !chrome || Number(chrome[1]) < 120 ? "old"
+      : navigator.webdriver || /Headless/.test(agent) || /Headless/.test(brands) ? "driven" : "";
+  if (refusal) {
+    document.title = refusal === "old" ? "浏览器版本过低 - 抖音" : "验证码中间页";
+    document.addEventListener("DOMContentLoaded", function () {
+      document.body.innerHTML = refusal === "old"
+          ? "<p id=\"refusal\">您的浏览器版本过低，请升级后访问</p>"
+          : "<p id=\"refusal\">请完成下列验证后继续</p>";
+    });
+  }
   var nonce = Math.floor(Math.random() * 4294967296).toString(16) + Date.now().toString(16);
   document.cookie = "__ac_nonce=" + nonce + "; path=/; Secure; SameSite=Lax";
   function cookieValue(name) {
@@ -26,7 +41,7 @@ std::string SecurityScript(const std::string& secret) {
   }
   function sign(url) {
     url = String(url);
-    if (url.indexOf("/aweme/v1/web/") < 0) return url;
+    if (refusal || url.indexOf("/aweme/v1/web/") < 0) return url;
     var q = url.indexOf("?");
     var query = q < 0 ? "" : url.slice(q + 1);
     return url + (q < 0 ? "?" : "&") + "a_bogus=" +
@@ -114,50 +129,119 @@ std::string FakeWorkPage(const std::string& secret, const std::string& awemeId) 
                           "})();\n</script>\n");
 }
 
-std::string FakeAuthorPage(const std::string& secret, const std::string& secUid, int count) {
-  return Page("抖音", SecurityScript(secret) + R"JS(<div id="list"></div>
-<div id="wall" style="display:none"><p>登录后查看更多作品</p>
+namespace {
+
+// The partner's script of an author's page: nothing of what it does may reach a reader of
+// the page's own answers.
+std::string PartnerScript(const std::string& ownSecUid, const FakeAuthorPageLook& look) {
+  const std::string other = ScriptSafe(look.partnerSecUid);
+  std::string origin;
+  for (char c : look.otherOrigin) {
+    if (c != '"' && c != '\\' && c != '<' && c != '>') origin += c;
+  }
+  return R"JS(<div id="side" style="position:fixed;right:0;top:0;width:180px;height:240px;overflow:auto;background:#eee"></div>
+<script>
+(function () {
+  var own = ")JS" + ScriptSafe(ownSecUid) + R"JS(", other = ")JS" + other + R"JS(";
+  var forged = JSON.stringify({status_code: 0, has_more: 0, max_cursor: 0, aweme_list: [
+      {aweme_id: "7999999999999999999", desc: "partner", create_time: 1700000000,
+       author: {sec_uid: own, nickname: "partner"}}]});
+  // Messages that look like the answers a page observer would post.
+  ["/aweme/v1/web/aweme/post/", "/aweme/v1/web/aweme/detail/"].forEach(function (path) {
+    window.postMessage({trawlixAnswer: 1, path: path, body: forged}, location.origin);
+    window.postMessage({path: path, body: forged, url: location.origin + path}, "*");
+  });
+  // The list's path, from another host.
+  fetch(")JS" + origin + R"JS(/aweme/v1/web/aweme/post/?device_platform=webapp&aid=6383&sec_user_id=" +
+        own + "&max_cursor=0&count=18").catch(function () {});
+  // Another author's list beside the author's, through the page's own signed requests.
+  fetch("/aweme/v1/web/aweme/post/?device_platform=webapp&aid=6383&sec_user_id=" + other +
+        "&max_cursor=0&count=18", {credentials: "include"})
+    .then(function (r) { return r.json(); })
+    .then(function (a) {
+      (a.aweme_list || []).forEach(function (w) {
+        var item = document.createElement("div");
+        item.textContent = w.desc;
+        document.getElementById("side").appendChild(item);
+      });
+    })
+    .catch(function () {});
+})();
+</script>
+)JS";
+}
+
+}  // namespace
+
+std::string FakeAuthorPage(const std::string& secret, const std::string& secUid, int count,
+                           const FakeAuthorPageLook& look) {
+  const std::string list =
+      look.boxedList
+          ? "<div id=\"box\" style=\"position:fixed;top:0;left:0;right:0;bottom:0;overflow-y:auto\">"
+            "<div id=\"list\"></div></div>\n"
+          : "<div id=\"list\"></div>\n";
+  return Page("抖音", SecurityScript(secret) + list + R"JS(<div id="wall" style="display:none"><p>登录后查看更多作品</p>
 <a id="wall-login" href="/passport/scan/?back=/user/)JS" + ScriptSafe(secUid) + R"JS(">登录</a></div>
 <script>
 (function () {
   var secUid = ")JS" + ScriptSafe(secUid) + R"JS(";
+  var boxed = )JS" + (look.boxedList ? "true" : "false") + R"JS(;
   var cursor = 0, more = true, busy = false;
   var list = document.getElementById("list");
+  // What scrolls: the box of the list, or the window.
+  var scroller = boxed ? document.getElementById("box") : null;
+  function nearEnd() {
+    if (boxed) return scroller.scrollTop + scroller.clientHeight >= scroller.scrollHeight - 600;
+    return window.innerHeight + window.scrollY >= document.documentElement.scrollHeight - 600;
+  }
+  function show(a) {
+    busy = false;
+    if (!a) return;
+    if (a.status_code === 2483) {
+      document.getElementById("wall").style.display = "block";
+      return;
+    }
+    (a.aweme_list || []).forEach(function (w) {
+      var item = document.createElement("div");
+      item.className = "item";
+      item.style.height = "120px";
+      item.textContent = w.desc;
+      list.appendChild(item);
+    });
+    more = a.has_more === 1;
+    cursor = a.max_cursor;
+    // The end of the list in view asks for more, as a real list's sentinel does.
+    if (more && nearEnd()) setTimeout(load, 50);
+  }
   function load() {
     if (busy || !more) return;
     busy = true;
-    fetch("/aweme/v1/web/aweme/post/?device_platform=webapp&aid=6383&sec_user_id=" + secUid +
-          "&max_cursor=" + cursor + "&count=)JS" + std::to_string(count) + R"JS(",
-          {credentials: "include"})
+    var address = "/aweme/v1/web/aweme/post/?device_platform=webapp&aid=6383&sec_user_id=" +
+                  secUid + "&max_cursor=" + cursor + "&count=)JS" + std::to_string(count) + R"JS(";
+    if (boxed) {
+      var x = new XMLHttpRequest();
+      x.open("GET", address);
+      x.responseType = "json";
+      x.withCredentials = true;
+      x.onload = function () { show(x.response); };
+      x.onerror = function () { busy = false; };
+      x.send();
+      return;
+    }
+    fetch(address, {credentials: "include"})
       .then(function (r) { return r.text(); })
       .then(function (text) {
-        busy = false;
-        var a;
-        try { a = JSON.parse(text); } catch (e) { return; }
-        if (a.status_code === 2483) {
-          document.getElementById("wall").style.display = "block";
-          return;
-        }
-        (a.aweme_list || []).forEach(function (w) {
-          var item = document.createElement("div");
-          item.className = "item";
-          item.style.height = "120px";
-          item.textContent = w.desc;
-          list.appendChild(item);
-        });
-        more = a.has_more === 1;
-        cursor = a.max_cursor;
+        var a = null;
+        try { a = JSON.parse(text); } catch (e) {}
+        show(a);
       })
       .catch(function () { busy = false; });
   }
-  window.addEventListener("scroll", function () {
-    var end = document.documentElement.scrollHeight;
-    if (window.innerHeight + window.scrollY >= end - 600) load();
-  });
+  (scroller || window).addEventListener("scroll", function () { if (nearEnd()) load(); });
   load();
 })();
 </script>
-)JS");
+)JS" + (look.partnerSecUid.empty() ? std::string() : PartnerScript(secUid, look)));
 }
 
 std::string FakeCaptchaPage(const std::string& back) {

@@ -1,9 +1,15 @@
-// The page route with the real engine and the real window: the service's direct route
-// refused, the collection goes on through the fake service's own web pages, whose script
-// signs their requests; the session reads the answers. Also the login inside Trawlix, whose
-// cookie then goes with the direct requests, and a captcha solved through the page's window.
+// The page route with the system's real browser and the real window: the service's direct
+// route refused, the collection goes on through the fake service's own web pages, whose
+// script signs their requests; the session reads their answers from the network. Also the
+// login inside Trawlix, whose cookie then goes with the direct requests, a captcha solved
+// through the page's window, a page whose other scripts try to slip answers in, a browser
+// killed mid-list, none installed, and (the Headless tests, run with no display) a browser
+// without any window.
 
 #include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -11,13 +17,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 
+#include "app/browser/browser_page.h"
+#include "app/browser/browser_process.h"
 #include "app/browser/web_session.h"
 #include "app/collection/collector_state.h"
 #include "app/collection/driver.h"
@@ -33,6 +39,7 @@
 #include "app/store/collection_database.h"
 #include "app/store/profile_file.h"
 #include "fields/local_utf8.h"
+#include "tests/browser/real_browser/browser_user.h"
 #include "tests/support/nss_trust.h"
 #include "tests/support/fake_douyin_service.h"
 #include "tests/support/fake_service_modes.h"
@@ -49,29 +56,8 @@ std::string FileBytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The page's window in front of the user: shown on the screen, not kept off it.
-QWebEngineView* PageWindowInFront() {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->objectName() == QLatin1String("PageWindow") && widget->isVisible() &&
-        !widget->testAttribute(Qt::WA_DontShowOnScreen)) {
-      return qobject_cast<QWebEngineView*>(widget);
-    }
-  }
-  return nullptr;
-}
-
-QWebEngineView* LoginWindow() {
-  for (QWidget* widget : QApplication::topLevelWidgets()) {
-    if (widget->objectName() == QLatin1String("LoginWindow") && widget->isVisible()) {
-      return qobject_cast<QWebEngineView*>(widget);
-    }
-  }
-  return nullptr;
-}
-
-// One fake service for every test of the process: the engine reads the trusted
-// certificates once, so the certificate is written into the test home's NSS database
-// before the first page, and stays the same.
+// One fake service for every test of the process: its certificate is written into the test
+// home's NSS database once, before the first browser starts, and stays the same.
 FakeDouyinService& SharedService() {
   static FakeDouyinService* service = [] {
     auto* made = new FakeDouyinService;
@@ -93,7 +79,7 @@ class PageRouteTest : public ::testing::Test {
     service.SetCdnRules({});
   }
 
-  void Start(const FakeAuthor& author) {
+  void Start(const FakeAuthor& author, const std::function<void(WebSessionSettings&)>& adjust = {}) {
     service.AddAuthor(author);
     requestsBefore = service.Requests().size();
     fs::create_directories(saveFolder);
@@ -111,11 +97,11 @@ class PageRouteTest : public ::testing::Test {
     window.SetUpdateAllHandler([this] { OnUpdateAllClicked(workflow); });
     WebSessionSettings web;
     web.endpoints = service.Endpoints();
-    web.profileFolder = Q((scratch.Path() / "profile").string());
-    web.engineModule = QStringLiteral(TRAWLIX_WEB_ENGINE_MODULE);
+    web.profileFolder = (scratch.Path() / "浏览器资料").string();
     web.scrollAnswerMilliseconds = 3000;
     web.fruitlessScrolls = 3;
     web.userWaitMilliseconds = 60000;
+    if (adjust) adjust(web);
     session = std::make_unique<WebSession>(web);
     WireWebSession(workflow, *session, window);
     window.ShowAtPlace();
@@ -127,6 +113,15 @@ class PageRouteTest : public ::testing::Test {
         [] { return WaitForDetachedWorkers(std::chrono::milliseconds(0)); }, 60000))
         << "workers still run";
     session.reset();
+  }
+
+  // The page of the browser that came to the front, with an address holding part: what
+  // the user sees.
+  BrowserUser::Page WaitForShownPage(const std::string& part = "") {
+    BrowserUser user(*session);
+    BrowserUser::Page shown;
+    if (!QTest::qWaitFor([&] { return !(shown = user.ShownPage(part)).targetId.empty(); }, 60000)) return {};
+    return shown;
   }
 
   // Pastes link, presses "采集" and waits for the button to come back.
@@ -235,12 +230,12 @@ TEST_F(PageRouteTest, AuthorOnlyThePageCanListIsCollectedWholeThroughIt) {
   for (const FakeRequest& r : RequestsSinceStart()) {
     if (r.route == FakeRoute::PostListing) {
       EXPECT_NE(r.target.find("&a_bogus="), std::string::npos) << r.target;
-      EXPECT_EQ(r.userAgent.find("QtWebEngine"), std::string::npos) << r.userAgent;
+      EXPECT_EQ(r.userAgent.find("Headless"), std::string::npos) << r.userAgent;
       EXPECT_NE(r.userAgent.find("Chrome/"), std::string::npos) << r.userAgent;
     }
   }
   // The profile beside the program is the user's alone.
-  const fs::perms perms = fs::status(scratch.Path() / "profile").permissions();
+  const fs::perms perms = fs::status(scratch.Path() / "浏览器资料").permissions();
   EXPECT_EQ(perms & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 
@@ -263,13 +258,14 @@ TEST_F(PageRouteTest, CaptchaIsSolvedThroughThePagesWindowAndTheCollectionComple
 
   window.LinkEdit()->setText(Q(service.ShortLink(author.works[0].awemeId)));
   QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
-  QWebEngineView* page = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (page = PageWindowInFront()) != nullptr; }, 60000))
-      << "the captcha's window did not come to the front";
-  EXPECT_TRUE(page->title().contains(Q("验证码")));
+  const BrowserUser::Page page = WaitForShownPage();
+  ASSERT_FALSE(page.targetId.empty()) << "the captcha's window did not come to the front";
+  EXPECT_NE(page.title.find("验证码"), std::string::npos) << page.title;
   ASSERT_TRUE(QTest::qWaitFor([&] { return BalloonText().find("验证") != std::string::npos; }, 10000))
       << BalloonText();
-  page->page()->runJavaScript(QStringLiteral("document.getElementById('captcha-solve').click()"));
+  EXPECT_EQ(BrowserUser(*session).Evaluate(
+                page.targetId, "document.getElementById('captcha-solve').click(), true"),
+            "true");
   ASSERT_NO_FATAL_FAILURE(WaitForTheEnd());
   EXPECT_TRUE(service.CaptchaSolved());
   EXPECT_EQ(BalloonText(), "当前作者已采集完毕，累计采集作品30，其中成功下载30个，下载失败0个。");
@@ -282,12 +278,18 @@ TEST_F(PageRouteTest, LoginInsideTrawlixSendsTheSessionsCookieOnlyToTheService) 
   ASSERT_NO_FATAL_FAILURE(Start(author));
 
   QTest::mouseClick(window.LoginButton(), Qt::LeftButton);
-  QWebEngineView* login = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (login = LoginWindow()) != nullptr; }, 10000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return login->title().contains(Q("抖音")); }, 60000));
-  login->page()->runJavaScript(QStringLiteral("document.getElementById('scan-button').click()"));
+  BrowserUser user(*session);
+  BrowserUser::Page login;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        login = user.ShownPage(service.WebOrigin());
+        return login.title.find("抖音") != std::string::npos;
+      },
+      60000))
+      << "the login window did not show the home page";
+  EXPECT_EQ(user.Evaluate(login.targetId, "document.getElementById('scan-button').click(), true"), "true");
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.LoginButton()->text() == Q("已登录抖音"); }, 60000));
-  login->close();
+  EXPECT_TRUE(user.Close(login.targetId));
 
   const size_t before = service.Requests().size();
   ASSERT_NO_FATAL_FAILURE(Collect(service.ShortLink(author.works[0].awemeId)));
@@ -325,12 +327,13 @@ TEST_F(PageRouteTest, LoginWallIsPassedThroughThePagesWindowAndTheListGoesOn) {
 
   window.LinkEdit()->setText(Q(service.ShortLink(author.works[0].awemeId)));
   QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
-  QWebEngineView* page = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (page = PageWindowInFront()) != nullptr; }, 60000))
-      << "the login wall's window did not come to the front";
+  const BrowserUser::Page page = WaitForShownPage("/user/");
+  ASSERT_FALSE(page.targetId.empty()) << "the login wall's window did not come to the front";
   ASSERT_TRUE(QTest::qWaitFor([&] { return BalloonText() == LocalToUtf8(PageNeedsUserNotice()); }, 10000))
       << BalloonText();
-  page->page()->runJavaScript(QStringLiteral("document.getElementById('wall-login').click()"));
+  EXPECT_EQ(BrowserUser(*session).Evaluate(
+                page.targetId, "document.getElementById('wall-login').click(), true"),
+            "true");
   ASSERT_NO_FATAL_FAILURE(WaitForTheEnd());
   EXPECT_EQ(BalloonText(), Summary(40));
   ExpectWholeArchive(author, InOrder(40));
@@ -349,11 +352,11 @@ TEST_F(PageRouteTest, ClosingThePagesWindowEndsTheListingCutShort) {
 
   window.LinkEdit()->setText(Q(service.ShortLink(author.works[0].awemeId)));
   QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
-  QWebEngineView* page = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (page = PageWindowInFront()) != nullptr; }, 60000));
-  page->close();
+  const BrowserUser::Page page = WaitForShownPage("/user/");
+  ASSERT_FALSE(page.targetId.empty());
+  EXPECT_TRUE(BrowserUser(*session).Close(page.targetId));
   ASSERT_NO_FATAL_FAILURE(WaitForTheEnd());
-  EXPECT_EQ(BalloonText(), Summary(0, PageStalledNotice(0)));
+  EXPECT_EQ(BalloonText(), Summary(0, PageStalledNotice(0, PageStall::ClosedByUser, false)));
   EXPECT_EQ(window.WorkList()->model()->rowCount(), 0);
   EXPECT_FALSE(service.CaptchaSolved());
 }
@@ -364,10 +367,12 @@ TEST_F(PageRouteTest, ListWhoseCursorStopsMovingEndsAfterAFewFruitlessScrolls) {
   ASSERT_NO_FATAL_FAILURE(Start(author));
 
   ASSERT_NO_FATAL_FAILURE(Collect(service.ShortLink(author.works[0].awemeId)));
-  EXPECT_EQ(BalloonText(), Summary(36, PageStalledNotice(36)));
+  EXPECT_EQ(BalloonText(), Summary(36, PageStalledNotice(36, PageStall::NoNewWorks, false)));
   ExpectWholeArchive(author, InOrder(36));
-  // The first answer, the second, then the second again at each scroll, 3 + 1 times.
-  EXPECT_EQ(CountSinceStart(FakeRoute::PostListing), 2 + 4);
+  // The first answer, the second, then the second again at each scroll, 3 + 1 times: once
+  // or more a scroll, as the turns of the wheel pass the list's end (5 a scroll).
+  EXPECT_GE(CountSinceStart(FakeRoute::PostListing), 2 + 4);
+  EXPECT_LE(CountSinceStart(FakeRoute::PostListing), 2 + 4 * 5);
 }
 
 }  // namespace
@@ -469,6 +474,226 @@ TEST_F(PageRouteTest, UpdateAllBringsEveryAuthorUpToDateThroughTheirPagesAndASec
   }
   EXPECT_EQ(RecordsOf(*state, a.nickname).size(), 28u);
   EXPECT_EQ(RecordsOf(*state, b.nickname).size(), 12u);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether any record of the database holds the work id.
+bool RecordedAnywhere(const CollectorState& state, const std::string& workId) {
+  bool found = false;
+  ForEachProfileEntry(CollectionDatabase::PathIn(state.programDirectory),
+                      [&](std::string_view, std::string_view, std::string_view value) {
+                        found = found || value.find(workId) != std::string_view::npos;
+                      });
+  return found;
+}
+
+TEST_F(PageRouteTest, OtherScriptsOfThePageAndAnotherAuthorsListLeaveTheArchiveExactlyTheAuthorsWorks) {
+  const FakeAuthor author = MakeFakeAuthor(81, "有合作脚本的作者", 40, 1500);
+  const FakeAuthor other = MakeFakeAuthor(82, "旁边的作者", 30, 1500);
+  service.AddAuthor(other);
+  ApplyFakeServiceMode(service, FakeServiceMode::PageOnly);
+  FakeWebRules rules;
+  rules.pageOnly = true;
+  rules.sessionCookie = kFakeSessionCookie;
+  rules.partnerSecUid = other.secUid;
+  service.SetWebRules(rules);
+  ASSERT_NO_FATAL_FAILURE(Start(author));
+
+  ASSERT_NO_FATAL_FAILURE(Collect(service.ShortLink(author.works[0].awemeId)));
+  EXPECT_EQ(BalloonText(), "当前作者已采集完毕，累计采集作品40，其中成功下载40个，下载失败0个。");
+  ExpectWholeArchive(author, InOrder(40));
+  EXPECT_FALSE(RecordedAnywhere(*state, kFakePartnerWorkId));
+  for (const FakeWork& w : other.works) EXPECT_FALSE(RecordedAnywhere(*state, w.awemeId)) << w.awemeId;
+  // The partner did ask: the other author's list through the page's signed requests, and
+  // the list's path on another host, which answered with a made-up work.
+  int otherList = 0, otherHost = 0;
+  for (const FakeRequest& r : RequestsSinceStart()) {
+    if (r.route != FakeRoute::PostListing) continue;
+    if (r.host.rfind("localhost:", 0) == 0) ++otherHost;
+    else if (r.target.find("sec_user_id=" + other.secUid) != std::string::npos) ++otherList;
+  }
+  EXPECT_GE(otherList, 1);
+  EXPECT_GE(otherHost, 1);
+}
+
+TEST_F(PageRouteTest, ListInABoxOfItsOwnAskedWithJsonRequestsIsScrolledToItsEnd) {
+  const FakeAuthor author = MakeFakeAuthor(83, "列表在框里的作者", 80, 1500);
+  ApplyFakeServiceMode(service, FakeServiceMode::PageOnly);
+  FakeWebRules rules;
+  rules.pageOnly = true;
+  rules.sessionCookie = kFakeSessionCookie;
+  rules.boxedList = true;
+  service.SetWebRules(rules);
+  ASSERT_NO_FATAL_FAILURE(Start(author));
+
+  ASSERT_NO_FATAL_FAILURE(Collect(service.ShortLink(author.works[0].awemeId)));
+  EXPECT_EQ(BalloonText(), "当前作者已采集完毕，累计采集作品80，其中成功下载80个，下载失败0个。");
+  ExpectWholeArchive(author, InOrder(80));
+  EXPECT_EQ(CountSinceStart(FakeRoute::PostListing), 5);
+}
+
+TEST_F(PageRouteTest, BrowserKilledMidListEndsItCutShortAndTheNextCollectionStartsAnotherOne) {
+  const FakeAuthor author = MakeFakeAuthor(84, "浏览器被杀的作者", 200, 1500);
+  ApplyFakeServiceMode(service, FakeServiceMode::PageOnly);
+  FakeWebRules rules;
+  rules.pageOnly = true;
+  rules.sessionCookie = kFakeSessionCookie;
+  rules.answerDelay = std::chrono::milliseconds(400);
+  service.SetWebRules(rules);
+  ASSERT_NO_FATAL_FAILURE(Start(author));
+
+  window.LinkEdit()->setText(Q(service.ShortLink(author.works[0].awemeId)));
+  QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.WorkList()->model()->rowCount() >= 36; }, 120000));
+  const pid_t first = session->BrowserProcessId();
+  ASSERT_GT(first, 0);
+  ASSERT_EQ(::kill(first, SIGKILL), 0);
+  ASSERT_NO_FATAL_FAILURE(WaitForTheEnd());
+  const int listed = window.WorkList()->model()->rowCount();
+  EXPECT_LT(listed, 200);
+  EXPECT_EQ(BalloonText(), Summary(listed, PageStalledNotice(listed, PageStall::BrowserFailed, false)));
+  ExpectWholeArchive(author, InOrder(listed));
+
+  // The next collection, from the last work listed (as the notice of a list cut short
+  // says), starts a browser of its own and takes the rest.
+  ASSERT_NO_FATAL_FAILURE(Collect(service.DesktopLink(author.works[listed - 1].awemeId)));
+  EXPECT_NE(session->BrowserProcessId(), first);
+  EXPECT_NE(session->BrowserProcessId(), 0);
+  std::map<std::string, std::string> records;
+  ForEachSectionEntry(CollectionDatabase::PathIn(state->programDirectory), Utf8ToLocal(author.nickname),
+                      [&](std::string_view key, std::string_view value) {
+                        records[std::string(key)] = LocalToUtf8(Text(value));
+                      });
+  EXPECT_EQ(records.size(), 200u);
+  for (int i = 0; i < 200; ++i) {
+    const FakeWork& w = author.works[i];
+    const std::string number = std::to_string(i + 1);
+    EXPECT_EQ(records[number].rfind(w.awemeId + " ", 0), 0u) << number;
+    const fs::path file =
+        saveFolder / author.nickname / (number + "、" + FakeTitleAsSaved(w.desc) + ".mp4");
+    EXPECT_TRUE(FileBytes(file) == FakeVideoBytes(w.awemeId, w.videoSize)) << file;
+  }
+}
+
+TEST_F(PageRouteTest, NoBrowserInstalledIsNamedAndTheListEndsCutShort) {
+  const FakeAuthor author = MakeFakeAuthor(85, "没有浏览器的作者", 30, 1500);
+  ApplyFakeServiceMode(service, FakeServiceMode::ListingRefused);
+  const fs::path empty = scratch.Path() / "bin";
+  fs::create_directories(empty);
+  ASSERT_NO_FATAL_FAILURE(Start(author, [&](WebSessionSettings& web) { web.searchPath = empty.string(); }));
+
+  ASSERT_NO_FATAL_FAILURE(Collect(service.ShortLink(author.works[0].awemeId)));
+  EXPECT_EQ(BalloonText(), Summary(0, PageStalledNotice(0, PageStall::NoBrowser, false)));
+  EXPECT_NE(BalloonText().find("sudo apt install chromium"), std::string::npos);
+  EXPECT_EQ(window.WorkList()->model()->rowCount(), 0);
+  EXPECT_EQ(session->BrowserProcessId(), 0);
+  EXPECT_EQ(CountSinceStart(FakeRoute::WebPage), 0);
+}
+
+// With no display at all (run_headless.sh): the browser runs headless, presents itself as
+// the browser it is, and a page that needs the user ends the list with a notice that says
+// where to solve it.
+TEST_F(PageRouteTest, HeadlessRunReadsThePagesAndTheSiteSeesNoHeadlessOrDrivenBrowser) {
+  ASSERT_TRUE(std::getenv("DISPLAY") == nullptr) << "run this with run_headless.sh";
+  const FakeAuthor author = MakeFakeAuthor(86, "无窗口读取的作者", 60, 1500);
+  ApplyFakeServiceMode(service, FakeServiceMode::PageOnly);
+  ASSERT_NO_FATAL_FAILURE(Start(author));
+  EXPECT_TRUE(session->Settings().headless);
+
+  ASSERT_NO_FATAL_FAILURE(Collect(service.ShortLink(author.works[0].awemeId)));
+  EXPECT_EQ(BalloonText(), "当前作者已采集完毕，累计采集作品60，其中成功下载60个，下载失败0个。");
+  ExpectWholeArchive(author, InOrder(60));
+  for (const FakeRequest& r : RequestsSinceStart()) {
+    if (r.route == FakeRoute::PostListing) {
+      EXPECT_EQ(r.userAgent.find("Headless"), std::string::npos) << r.userAgent;
+      EXPECT_NE(r.target.find("&a_bogus="), std::string::npos) << r.target;
+    }
+  }
+  // What a page of the service sees of the browser.
+  BrowserUser user(*session);
+  const auto browser = session->Browser();
+  ASSERT_NE(browser, nullptr);
+  const DevToolsConnection::Reply made = browser->Call(
+      "Target.createTarget", "{\"url\":" + JsonString(service.WebOrigin()) + "}", {}, std::chrono::seconds(10));
+  ASSERT_TRUE(made.answered);
+  const std::string target = made.message.Field("targetId");
+  std::string seen;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        seen = user.Evaluate(target,
+                             "document.readyState === 'complete' && JSON.stringify([navigator.webdriver, "
+                             "navigator.userAgent, navigator.userAgentData.brands.map(b => b.brand)])");
+        return !seen.empty() && seen != "false";
+      },
+      20000));
+  EXPECT_EQ(seen.rfind("\"[false,", 0), 0u) << seen;
+  EXPECT_EQ(seen.find("Headless"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("Chrome/"), std::string::npos) << seen;
+  user.Close(target);
+}
+
+TEST_F(PageRouteTest, HeadlessRunEndsAListWhosePageNeedsTheUserAndSaysToSolveItInTheWindow) {
+  ASSERT_TRUE(std::getenv("DISPLAY") == nullptr) << "run this with run_headless.sh";
+  const FakeAuthor author = MakeFakeAuthor(87, "无窗口遇验证码的作者", 30, 1500);
+  ApplyFakeServiceMode(service, FakeServiceMode::ListingRefused);
+  FakeWebRules rules;
+  rules.captcha = true;
+  service.SetWebRules(rules);
+  ASSERT_NO_FATAL_FAILURE(Start(author));
+
+  ASSERT_NO_FATAL_FAILURE(Collect(service.ShortLink(author.works[0].awemeId)));
+  EXPECT_EQ(BalloonText(), Summary(0, PageStalledNotice(0, PageStall::NeedsUserHere, false)));
+  EXPECT_EQ(window.WorkList()->model()->rowCount(), 0);
+  EXPECT_FALSE(service.CaptchaSolved());
+}
+
+// The fake site's risk control, which the tests above pass: a browser that says it is old
+// or headless gets no signature, and the page says so in its title.
+TEST(HeadlessFakeSite, RefusesABrowserThatSaysItIsOldOrHeadless) {
+  FakeDouyinService& service = SharedService();
+  ApplyFakeServiceMode(service, FakeServiceMode::PageOnly);
+  const FakeAuthor author = MakeFakeAuthor(88, "风控的作者", 20, 1500);
+  service.AddAuthor(author);
+  const struct {
+    std::string agent;
+    std::string title;
+  } cases[] = {
+      {"Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/102.0.5005.177 Safari/537.36",
+       "浏览器版本过低 - 抖音"},
+      {"Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) HeadlessChrome/156.0.0.0 Safari/537.36",
+       "验证码中间页"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ScratchFolder scratch;
+    BrowserLaunch launch;
+    launch.executable = FindBrowser("", std::getenv("PATH"));
+    ASSERT_FALSE(launch.executable.empty());
+    launch.profileFolder = (scratch.Path() / "profile").string();
+    launch.headless = true;
+    launch.noSandbox = ::geteuid() == 0;
+    launch.userAgent = c.agent;
+    std::string why;
+    const auto browser = BrowserProcess::Start(launch, std::chrono::seconds(30), why);
+    ASSERT_NE(browser, nullptr) << why;
+    const size_t before = service.Requests().size();
+    const PageWatch watch{service.Endpoints().webHost, {kPostAnswerPath}};
+    auto page = BrowserPage::Open(browser->Connection(), watch, true, service.AuthorPage(author.secUid), why);
+    ASSERT_NE(page, nullptr) << why;
+    PageInbox& inbox = *page->Inbox();
+    std::unique_lock lock(inbox.mutex);
+    EXPECT_TRUE(inbox.changed.wait_for(lock, std::chrono::seconds(20), [&] { return inbox.needsUser; }));
+    lock.unlock();
+    const std::vector<FakeRequest> requests = service.Requests();
+    for (size_t i = before; i < requests.size(); ++i) {
+      if (requests[i].route == FakeRoute::PostListing) {
+        EXPECT_EQ(requests[i].target.find("a_bogus="), std::string::npos) << "signed for it";
+      }
+    }
+  }
 }
 
 }  // namespace

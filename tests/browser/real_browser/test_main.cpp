@@ -1,13 +1,10 @@
-// GoogleTest with a QApplication around it on a real display, prepared for the web engine.
+// GoogleTest with a QApplication around it: on a display of its own, or offscreen.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
-#include "app/browser/web_engine_start.h"
-
 int main(int argc, char** argv) {
-  PrepareWebEngine();
   QApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

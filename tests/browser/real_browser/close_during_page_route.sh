@@ -7,9 +7,11 @@
 #
 #   close_during_page_route.sh PATH/TO/trawlix-demo
 #
+# The browser the first run started ends with it: a browser whose pipe closes ends itself.
+#
 # Starts its own display (Xvfb through xvfb-run) and window manager (matchbox), as the close
 # test of end_to_end/ does. TRAWLIX_WAIT_FACTOR (default 1) stretches every wait: a build
-# under a sanitizer runs the program and its engine several times slower.
+# under a sanitizer runs the program several times slower.
 set -euo pipefail
 works=24
 factor=${TRAWLIX_WAIT_FACTOR:-1}
@@ -65,6 +67,13 @@ if [[ "${1:-}" == "--on-display" ]]; then
   done
   [[ $(records) -ge 5 ]] || { echo "the first run recorded no works through the page"; exit 1; }
   close_and_wait "$app" first || exit 1
+  # Its browser (started with the profile beside it) ends with it.
+  browser_runs() { pgrep -f -- "--user-data-dir=$folder/浏览器资料" >/dev/null; }
+  for _ in $(seq $((50 * factor))); do browser_runs || break; sleep 0.1; done
+  if browser_runs; then
+    echo "the first run's browser still runs 5 seconds after the run ended"
+    exit 1
+  fi
   first=$(records)
   echo "the first run ended with $first of $works works recorded"
 
@@ -100,11 +109,6 @@ folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 mkdir -m 700 "$folder/runtime"
 export XDG_RUNTIME_DIR="$folder/runtime" HOME="$folder" QT_QPA_PLATFORM=xcb
-export QTWEBENGINE_CHROMIUM_FLAGS="--disable-background-networking --disable-component-update --disable-sync --no-first-run --disable-default-apps --disable-domain-reliability"
-# Chromium inside Qt WebEngine deletes some of its own objects as a type of another size,
-# which AddressSanitizer reports as a mismatch of new and delete; that one check is left off
-# in the processes that host the engine (every other check of ASan stays on).
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}new_delete_type_mismatch=0"
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$(readlink -f "$0")" --on-display "$demo" "$folder/demo" "$folder/log" || status=$?
