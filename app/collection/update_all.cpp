@@ -12,7 +12,6 @@
 #include "app/collection/startup.h"
 #include "app/messages/batch_summary.h"
 #include "app/messages/link_failure.h"
-#include "app/messages/workflow_texts.h"
 #include "app/platform/worker_threads.h"
 #include "app/store/author_sections.h"
 #include "app/store/collection_database.h"
