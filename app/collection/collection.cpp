@@ -151,8 +151,9 @@ WorkPlan Collection::PlanOf(const Text& number, const Work& work) const {
 void Collection::MeetWork(const Text& number, const Work& work) {
   if (!options_.worksTable) return;
   const Text video = PlanOf(number, work).parts.back().path;
-  WorksTableRow row = WorksTableRowOf(number, work, workflow_->endpoints.WorkAddress(work.id),
-                                      video.substr(video.rfind('/') + 1));
+  WorksTableRow row =
+      WorksTableRowOf(number, work, ChosenVideo(work), workflow_->endpoints.WorkAddress(work.id),
+                      video.substr(video.rfind('/') + 1));
   std::lock_guard lock(mutex_);
   metRows_.push_back(std::move(row));
 }

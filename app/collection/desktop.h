@@ -88,6 +88,11 @@ class Desktop {
   // window.
   virtual void ShowMessage(const Text& text, const Text& title) = 0;
 
+  // The status bar: the save folder in use (empty: none chosen yet), and what the last
+  // press of "更新全部作者" found, with when it ended.
+  virtual void ShowSaveFolder(const Text& folder) = 0;
+  virtual void ShowLastUpdate(const Text& text) = 0;
+
   virtual void SetClipboardText(const Text& text) = 0;
 
   // Opens folder in the file browser.

@@ -18,8 +18,7 @@ namespace {
 // A press of one link ends as a collection always ended.
 void EndSingleLink(const WorkflowPtr& workflow, const CollectionEnd& end) {
   if (end.notice.empty()) {
-    workflow->desktop->ShowMessage(UnrecognisedLinkMessage(), MessageTitle());
-    EndPress(workflow);
+    GiveButtonsBackWithMessage(workflow, UnrecognisedLinkMessage());
   } else {
     GiveButtonBackWithSummary(workflow, end.notice);
   }
@@ -62,8 +61,7 @@ void CollectFromLink(const WorkflowPtr& workflow) {
   if (links.empty()) {
     // Nothing to look up: an older id would collect another work's author, an empty one
     // would list nothing and call that a finished collection.
-    workflow->desktop->ShowMessage(UnrecognisedLinkMessage(), MessageTitle());
-    EndPress(workflow);
+    GiveButtonsBackWithMessage(workflow, UnrecognisedLinkMessage());
     return;
   }
   const PressSetup press = SetUpPress(workflow, session);

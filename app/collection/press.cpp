@@ -79,6 +79,11 @@ bool BeginPress(const WorkflowPtr& workflow, PressStage stage) {
 
 void EndPress(const WorkflowPtr& workflow) { workflow->pressGate.GiveBack(*workflow->desktop); }
 
+void GiveButtonsBackWithMessage(const WorkflowPtr& workflow, const Text& message) {
+  EndPress(workflow);
+  workflow->desktop->ShowMessage(message, MessageTitle());
+}
+
 void GiveButtonBackWithSummary(const WorkflowPtr& workflow, const Text& summary) {
   const NoticeTurn place = TakeNoticeTurn(workflow);
   EndPress(workflow);

@@ -36,6 +36,10 @@ bool BeginPress(const WorkflowPtr& workflow, PressStage stage);
 // back.
 void EndPress(const WorkflowPtr& workflow);
 
+// The end of a press that found nothing to do: the buttons come back, then the message box
+// shows, so they are back while it waits for its OK.
+void GiveButtonsBackWithMessage(const WorkflowPtr& workflow, const Text& message);
+
 // The end of a press: the buttons come back, then summary shows. The summary's place among
 // the notices is taken first, so whoever sees the buttons back finds it among those asked.
 void GiveButtonBackWithSummary(const WorkflowPtr& workflow, const Text& summary);

@@ -24,6 +24,7 @@ void RunStartup(CollectorState& state, Desktop& desktop) {
   // An author collected before then gets only its new works.
   database.FillSeenSet(state.seenSet);
   state.saveFolder.Set(database.ReadSaveFolder());
+  desktop.ShowSaveFolder(state.saveFolder.Get());
   if (state.saveFolder.Get().empty()) ChooseSaveFolder(state, desktop);
 }
 
@@ -35,6 +36,7 @@ void ChooseSaveFolder(CollectorState& state, Desktop& desktop) {
   // The dialog's value is the chosen path, or the earlier one when cancelled.
   const Text folder = SaveFolderOf(desktop.AskSaveFileName());
   state.saveFolder.Set(folder);
+  desktop.ShowSaveFolder(folder);
   const CollectionDatabase database = state.Database();
   if (const WriteResult written = database.WriteSaveFolder(folder); !written) {
     // No press's notices to wait for here (start-up, the folder's own button): it shows now.

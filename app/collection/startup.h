@@ -10,17 +10,17 @@
 inline constexpr int kNoticeDisplayMilliseconds = 5000;
 
 // Start-up worker routine: sets the balloon's display time, sets databasePath, fills the
-// SeenSet from the database and reads the save folder; asks for a save folder when there is
-// no database file or its save folder is empty.
+// SeenSet from the database and reads the save folder (the status bar shows it); asks for a
+// save folder when there is no database file or its save folder is empty.
 void RunStartup(CollectorState& state, Desktop& desktop);
 
 // Starts RunStartup on a detached StartupWorker and returns at once.
 void StartStartupWorker(CollectorState& state, Desktop& desktop);
 
 // Shows the save-folder dialog, keeps the chosen folder (SaveFolderOf its value) in
-// saveFolder and stores it in the database; when it cannot be stored, a notice says so (the
-// folder is used all the same until the program ends). Blocks the caller until the dialog
-// closes.
+// saveFolder, shows it in the status bar and stores it in the database; when it cannot be
+// stored, a notice says so (the folder is used all the same until the program ends). Blocks
+// the caller until the dialog closes.
 void ChooseSaveFolder(CollectorState& state, Desktop& desktop);
 
 // The save folder a value of the dialog names, ending with "/". With the preset name

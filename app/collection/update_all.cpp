@@ -1,6 +1,7 @@
 #include "app/collection/update_all.h"
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <set>
 #include <vector>
@@ -10,10 +11,20 @@
 #include "app/collection/press.h"
 #include "app/messages/batch_summary.h"
 #include "app/messages/link_failure.h"
-#include "app/messages/workflow_texts.h"
 #include "app/platform/worker_threads.h"
 #include "app/store/author_sections.h"
 #include "app/store/collection_database.h"
+
+namespace {
+
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+}  // namespace
 
 void OnUpdateAllClicked(const WorkflowPtr& workflow) {
   if (!BeginPress(workflow, PressStage::Updating)) return;
@@ -25,8 +36,7 @@ void UpdateAllAuthors(const WorkflowPtr& workflow) {
   const std::vector<AuthorSection> sections =
       ReadAuthorSections(workflow->state->Database());
   if (sections.empty()) {
-    workflow->desktop->ShowMessage(NoAuthorsToUpdateMessage(), MessageTitle());
-    EndPress(workflow);
+    GiveButtonsBackWithMessage(workflow, NoAuthorsToUpdateMessage());
     return;
   }
   const PressSetup press = SetUpPress(workflow, session);
@@ -68,5 +78,6 @@ void UpdateAllAuthors(const WorkflowPtr& workflow) {
     }
     workflow->reports.Add(done);
   }
+  workflow->desktop->ShowLastUpdate(LastUpdateStatus(report, LocalTimeNow()));
   GiveButtonBackWithSummary(workflow, UpdateSummaryNotice(report));
 }

@@ -100,7 +100,22 @@ Text MemoryDesktop::AskSaveFileName() {
 void MemoryDesktop::ShowMessage(const Text& text, const Text& title) {
   std::lock_guard lock(mutex_);
   Record("ShowMessage:" + text);
-  messages_.push_back({text, title});
+  const bool buttonsBack = buttons_.collectEnabled && buttons_.updateAllEnabled &&
+                           buttons_.collectCaption == kCollectCaption &&
+                           buttons_.updateAllCaption == kUpdateAllCaption;
+  messages_.push_back({text, title, buttonsBack});
+}
+
+void MemoryDesktop::ShowSaveFolder(const Text& folder) {
+  std::lock_guard lock(mutex_);
+  Record("ShowSaveFolder:" + folder);
+  saveFolderShown_ = folder;
+}
+
+void MemoryDesktop::ShowLastUpdate(const Text& text) {
+  std::lock_guard lock(mutex_);
+  Record("ShowLastUpdate:" + text);
+  lastUpdateShown_ = text;
 }
 
 void MemoryDesktop::SetClipboardText(const Text& text) {
@@ -159,6 +174,16 @@ std::vector<MemoryDesktop::Notice> MemoryDesktop::Notices() const {
 std::vector<MemoryDesktop::Message> MemoryDesktop::Messages() const {
   std::lock_guard lock(mutex_);
   return messages_;
+}
+
+Text MemoryDesktop::SaveFolderShown() const {
+  std::lock_guard lock(mutex_);
+  return saveFolderShown_;
+}
+
+Text MemoryDesktop::LastUpdateShown() const {
+  std::lock_guard lock(mutex_);
+  return lastUpdateShown_;
 }
 
 std::optional<Text> MemoryDesktop::Clipboard() const {

@@ -22,6 +22,8 @@ class MemoryDesktop : public Desktop {
   struct Message {
     Text text;
     Text title;
+    // Both buttons were enabled, with their idle captions, when the box showed.
+    bool buttonsBack = false;
   };
 
   MemoryDesktop();
@@ -46,6 +48,8 @@ class MemoryDesktop : public Desktop {
   void PopUpNotice(const Text& text, int x, int y, bool autoHide) override;
   Text AskSaveFileName() override;
   void ShowMessage(const Text& text, const Text& title) override;
+  void ShowSaveFolder(const Text& folder) override;
+  void ShowLastUpdate(const Text& text) override;
   void SetClipboardText(const Text& text) override;
   void ExploreFolder(const Text& folder) override;
   ScreenSize PrimaryScreenSize() override;
@@ -62,6 +66,8 @@ class MemoryDesktop : public Desktop {
   int NoticeDisplayTime() const;
   std::vector<Notice> Notices() const;
   std::vector<Message> Messages() const;
+  Text SaveFolderShown() const;
+  Text LastUpdateShown() const;
   std::optional<Text> Clipboard() const;       // nullopt when never set
   std::vector<Text> ExploredFolders() const;
   std::vector<int> ScrolledRows() const;
@@ -84,6 +90,8 @@ class MemoryDesktop : public Desktop {
   int noticeDisplayTime_ = 0;
   std::vector<Notice> notices_;
   std::vector<Message> messages_;
+  Text saveFolderShown_;
+  Text lastUpdateShown_;
   std::optional<Text> clipboard_;
   std::vector<Text> explored_;
   std::vector<int> scrolled_;

@@ -1,5 +1,6 @@
 #include "app/desktop/qt_desktop.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -229,6 +230,14 @@ void QtDesktop::ShowMessage(const Text& text, const Text& title) {
     messageBoxes_.append(box);
     box->show();
   });
+}
+
+void QtDesktop::ShowSaveFolder(const Text& folder) {
+  Post([this, shown = ToQt(folder)] { window_.ShowSaveFolder(shown); });
+}
+
+void QtDesktop::ShowLastUpdate(const Text& text) {
+  Post([this, shown = ToQt(text)] { window_.ShowLastUpdate(shown); });
 }
 
 void QtDesktop::SetClipboardText(const Text& text) {

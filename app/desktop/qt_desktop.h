@@ -50,6 +50,8 @@ class QtDesktop : public QObject, public Desktop {
   void PopUpNotice(const Text& text, int x, int y, bool autoHide) override;
   Text AskSaveFileName() override;
   void ShowMessage(const Text& text, const Text& title) override;
+  void ShowSaveFolder(const Text& folder) override;
+  void ShowLastUpdate(const Text& text) override;
   void SetClipboardText(const Text& text) override;
   void ExploreFolder(const Text& folder) override;
   ScreenSize PrimaryScreenSize() override;

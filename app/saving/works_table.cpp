@@ -137,8 +137,8 @@ std::string BeijingTimeText(const Text& seconds) {
   return text;
 }
 
-WorksTableRow WorksTableRowOf(const Text& number, const Work& work, const Text& workAddress,
-                              const Text& fileName) {
+WorksTableRow WorksTableRowOf(const Text& number, const Work& work, const VideoChoice& video,
+                              const Text& workAddress, const Text& fileName) {
   WorksTableRow row = RecordedWorkRow(number, work.id, workAddress, fileName);
   row[kTableTitle] = LocalToUtf8(work.title);
   row[kTablePublished] = BeijingTimeText(work.createTime);
@@ -147,9 +147,7 @@ WorksTableRow WorksTableRowOf(const Text& number, const Work& work, const Text& 
     const std::int64_t ms = work.durationMilliseconds;
     row[kTableDuration] = std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100);
   }
-  if (work.width > 0 && work.height > 0) {
-    row[kTableResolution] = std::to_string(work.width) + "x" + std::to_string(work.height);
-  }
+  row[kTableResolution] = ChosenVideoSize(work, video);
   row[kTableLikes] = Count(work.figures.likes);
   row[kTableComments] = Count(work.figures.comments);
   row[kTableSaves] = Count(work.figures.saves);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/platform/file_system.h"
+#include "app/saving/video_choice.h"
 #include "app/works/work.h"
 #include "common/text_types.h"
 
@@ -42,9 +43,10 @@ using WorksTableRow = std::array<std::string, kTableColumns>;
 Text WorksCsvPath(const Text& authorFolder);
 Text WorksJsonLinesPath(const Text& authorFolder);
 
-// The row of the work numbered number, saved as fileName, at workAddress (GBK texts in).
-WorksTableRow WorksTableRowOf(const Text& number, const Work& work, const Text& workAddress,
-                              const Text& fileName);
+// The row of the work numbered number, its video as video chooses it (its 分辨率 that
+// video's, ChosenVideoSize), saved as fileName, at workAddress (GBK texts in).
+WorksTableRow WorksTableRowOf(const Text& number, const Work& work, const VideoChoice& video,
+                              const Text& workAddress, const Text& fileName);
 // The row of a recorded work the table has no row of and no listing has met: its number,
 // id, address and file alone.
 WorksTableRow RecordedWorkRow(const Text& number, const Text& workId, const Text& workAddress,

@@ -283,6 +283,7 @@ TEST_F(UpdateAllTest, DatabaseWithoutAuthorsGetsAMessageAndTheButtonsBack) {
   ASSERT_EQ(desktop->Messages().size(), 1u);
   EXPECT_EQ(LocalToUtf8(desktop->Messages()[0].text),
             "数据库里还没有可以更新的作者：先粘贴作者的作品链接，点击采集。");
+  EXPECT_TRUE(desktop->Messages()[0].buttonsBack) << "back before the box waits for its OK";
   EXPECT_TRUE(desktop->CollectEnabled());
   EXPECT_TRUE(desktop->UpdateAllEnabled());
   EXPECT_EQ(service.CountRequests(FakeRoute::Detail), 0);

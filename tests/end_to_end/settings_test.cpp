@@ -26,6 +26,7 @@
 #include "app/store/collection_options.h"
 #include "app/store/profile_file.h"
 #include "fields/local_utf8.h"
+#include "tests/desktop/window_captions.h"
 #include "tests/support/fake_douyin_service.h"
 #include "tests/support/scratch_folder.h"
 
@@ -68,7 +69,7 @@ class SettingsTest : public ::testing::Test {
   }
 
   SettingsDialog* OpenDialog() {
-    QTest::mouseClick(window.SettingsButton(), Qt::LeftButton);
+    EXPECT_TRUE(ClickCaption(window, Q("设置")));
     auto* dialog = window.findChild<SettingsDialog*>(QStringLiteral("SettingsDialog"));
     if (dialog) {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -110,7 +111,7 @@ TEST_F(SettingsTest, OptionsSetInTheDialogAreKeptOnDisk) {
   EXPECT_EQ(Control<QComboBox>(dialog, "QualityBox")->currentText(), Q("最佳"));
   EXPECT_FALSE(Control<QCheckBox>(dialog, "SaveCoverCheck")->isChecked());
   EXPECT_TRUE(Control<QCheckBox>(dialog, "WorksTableCheck")->isChecked());
-  QTest::mouseClick(window.SettingsButton(), Qt::LeftButton);
+  ASSERT_TRUE(ClickCaption(window, Q("设置")));
   EXPECT_EQ(window.findChildren<SettingsDialog*>().size(), 1) << "one dialog at a time";
 
   // An end before the start is refused in the dialog, and nothing is written.
@@ -139,7 +140,7 @@ TEST_F(SettingsTest, OptionsSetInTheDialogAreKeptOnDisk) {
 
   // The next collection keeps them.
   window.LinkEdit()->setText(Q(service.ShortLink(author.works[0].awemeId)));
-  QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
+  ASSERT_TRUE(ClickCaption(window, Q("采集")));
   const QString summary = Q("当前作者已采集完毕，累计采集作品3，其中成功下载3个，下载失败0个。"
                             "日期范围之外的作品3个，没有采集。");
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.Balloon()->Text() == summary; }, 60000))

@@ -28,6 +28,7 @@
 #include "app/collection/driver.h"
 #include "app/collection/startup.h"
 #include "app/messages/workflow_texts.h"
+#include "app/platform/worker_threads.h"
 #include "tests/support/fake_answers.h"
 #include "tests/collection/workflow_fixture.h"
 
@@ -181,7 +182,9 @@ class FaultMatrix : public WorkflowFixture {
           << "record of row " << r;
     }
 
-    // Files: only the database and what lies inside the save folder; no temporary file.
+    // Files: only the database and what lies inside the save folder; no temporary file. A
+    // file a write replaced is freed by a worker of its own: it is waited for first.
+    ASSERT_TRUE(WaitForDetachedWorkers(std::chrono::seconds(30)));
     std::vector<std::string> videos;
     for (const std::string& file : scratch.Files()) {
       if (file == "program/数据库文件.ini" || file == foreign) continue;

@@ -337,7 +337,8 @@ TEST_F(PageRouteTest, LoginWallIsPassedThroughThePagesWindowAndTheListGoesOn) {
   ASSERT_NO_FATAL_FAILURE(WaitForTheEnd());
   EXPECT_EQ(BalloonText(), Summary(40));
   ExpectWholeArchive(author, InOrder(40));
-  EXPECT_TRUE(session->LoggedIn());
+  // The session reads the profile's cookies every second: the login made on the wall shows.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return session->LoggedIn(); }, 5000));
 }
 
 TEST_F(PageRouteTest, ClosingThePagesWindowEndsTheListingCutShort) {
