@@ -7,8 +7,9 @@
 // ThroughThePage: an author of 300 works that only the page can list, with the product's
 // pacing (200 ms after each new work) and the fake page's answers paced at 300 ms each;
 // floor_s is the sum of both paces. peak_rss_mb is the program's high-water mark (with the
-// fake service, in the same process) while the browser runs; browser_peak_rss_mb the
-// browser's processes together, sampled every 100 ms, counted apart.
+// fake service, in the same process) while the browser runs; browser_peak_pss_mb the
+// browser's processes together (their proportional set sizes, so memory they share counts
+// once), sampled every 100 ms, counted apart.
 // ColdFirstAnswer: from the first page asked, with no browser running and a fresh profile,
 // to its first answer, browser start included (median of 5); warm_s the same page asked of
 // the browser then running.
@@ -60,10 +61,11 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-// The resident memory of a process and all its descendants, in MB.
-double TreeRssMegabytes(pid_t root) {
+// The memory of a process and all its descendants, in MB: the sum of their proportional set
+// sizes, in which a page several of them share counts once in all.
+double TreePssMegabytes(pid_t root) {
   std::map<pid_t, pid_t> parents;
-  std::map<pid_t, double> rss;
+  std::map<pid_t, double> pss;
   if (DIR* proc = ::opendir("/proc")) {
     while (dirent* entry = ::readdir(proc)) {
       const pid_t pid = std::atoi(entry->d_name);
@@ -72,13 +74,16 @@ double TreeRssMegabytes(pid_t root) {
       std::string line;
       while (std::getline(status, line)) {
         if (line.rfind("PPid:", 0) == 0) parents[pid] = std::atoi(line.c_str() + 5);
-        if (line.rfind("VmRSS:", 0) == 0) rss[pid] = std::atof(line.c_str() + 6) / 1024.0;
+      }
+      std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+      while (std::getline(rollup, line)) {
+        if (line.rfind("Pss:", 0) == 0) pss[pid] = std::atof(line.c_str() + 4) / 1024.0;
       }
     }
     ::closedir(proc);
   }
   double total = 0;
-  for (const auto& [pid, megabytes] : rss) {
+  for (const auto& [pid, megabytes] : pss) {
     for (pid_t p = pid; p > 1; p = parents.count(p) ? parents[p] : 0) {
       if (p == root) {
         total += megabytes;
@@ -96,7 +101,7 @@ class BrowserMemory {
       : sampler_([this, &session] {
           while (!done_) {
             if (const pid_t pid = session.BrowserProcessId()) {
-              peak_ = std::max(peak_.load(), TreeRssMegabytes(pid));
+              peak_ = std::max(peak_.load(), TreePssMegabytes(pid));
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
           }
@@ -182,7 +187,7 @@ void ThroughThePage(benchmark::State& bench) {
   bench.counters["floor_s"] = floor;
   bench.counters["wall_over_floor"] = total / bench.iterations() / floor;
   bench.counters["peak_rss_mb"] = PeakRssMegabytes();
-  bench.counters["browser_peak_rss_mb"] = browserPeak;
+  bench.counters["browser_peak_pss_mb"] = browserPeak;
 }
 
 void ColdFirstAnswer(benchmark::State& bench) {

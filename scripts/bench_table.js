@@ -157,6 +157,24 @@ if (all === '1') {
   row(`\`bench_collection\`: 50 new works of 50 MB (2.5 GB written in ${
           seconds(figure('FiftyWorksOfFiftyMegabytes', 'FiftyWorksOfFiftyMegabytes'))}), peak memory of the process`,
       megabytes(peak), '—', '—', '< 100 MB', peak, below(100));
+  const route = (name, field) => figure(name, name, field);
+  const through = route('ThroughThePage', 'seconds');
+  const floor = route('ThroughThePage', 'floor_s');
+  row('`bench_page_route`: an author of 300 works only the page lists, through the system\'s browser (pauses of 200 ms, answers paced at 300 ms), wall time',
+      seconds(through), `the floor of both paces: ${seconds(floor)}`, timesFine(through / floor), '≤ 1.15 × the floor',
+      through / floor, atMost(1.15));
+  row('the same, peak memory of the program (tool and fake service) while the browser runs', megabytes(route('ThroughThePage', 'peak_rss_mb')),
+      '—', '—', '≤ 60 MB', route('ThroughThePage', 'peak_rss_mb'), atMost(60));
+  row('the same, peak memory of the browser\'s processes together, counted apart (their proportional set sizes; information)',
+      megabytes(route('ThroughThePage', 'browser_peak_pss_mb')), '—', '—', '—', route('ThroughThePage', 'browser_peak_pss_mb'));
+  const cold = route('ColdFirstAnswer', 'cold_s');
+  row('`bench_page_route`: first answer of an author\'s page with no browser running (its start included; median of 5)',
+      seconds(cold), `the same page of the browser then running: ${seconds(route('ColdFirstAnswer', 'warm_s'))}`, '—', '≤ 10 s', cold,
+      atMost(10));
+  const started = route('DirectOnly', 'browser_started');
+  row('`bench_page_route`: 100 works the service answers directly, the session wired: browsers started; peak memory of the program',
+      `${started === 0 ? 'none' : started}; ${megabytes(route('DirectOnly', 'peak_rss_mb'))}`, '—', '—', 'none', started === 0 ? 0 : NaN,
+      atMost(0));
   const update = (field) => figure('update_all', 'UpdateFiftyAuthorsWithNothingNew', field);
   // A press that brought anything measured something else: no figure then.
   const press = update('nothing_new') === 1 ? update('press_s') : NaN;

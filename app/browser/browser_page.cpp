@@ -14,15 +14,17 @@ constexpr int kPageWidth = 1280;
 constexpr int kPageHeight = 900;
 constexpr int kOffScreen = -32000;
 
-// Bounds on what a page's own thread waits for.
-constexpr milliseconds kBodyWait{10000};
-constexpr milliseconds kTitleWait{2000};
-constexpr milliseconds kTitleEvery{300};
+// How long a command may take before the browser counts as no longer answering; opening a
+// page waits for the site as well.
 constexpr milliseconds kStepWait{10000};
+constexpr milliseconds kNavigateWait{30000};
+// How often the title is looked at.
+constexpr milliseconds kTitleEvery{300};
 
-// How the wheel turns in one scroll: a few steps, each most of the page's height.
+// How the wheel turns in one scroll: a few steps, each most of the page's height, a moment
+// apart. The page asks for more as soon as the first step nears the list's end.
 constexpr int kWheelSteps = 5;
-constexpr milliseconds kWheelPause{60};
+constexpr milliseconds kWheelPause{40};
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
@@ -116,7 +118,7 @@ std::unique_ptr<BrowserPage> BrowserPage::Open(std::shared_ptr<DevToolsConnectio
     }
   }
   const DevToolsConnection::Reply navigated =
-      connection->Call("Page.navigate", "{\"url\":" + JsonString(url) + "}", session, kStepWait);
+      connection->Call("Page.navigate", "{\"url\":" + JsonString(url) + "}", session, kNavigateWait);
   if (!navigated.answered) {
     why = "the page cannot be opened: " + navigated.error;
     return nullptr;
@@ -196,7 +198,7 @@ void BrowserPage::Take(const DevToolsMessage& event) {
 void BrowserPage::ReadBody(const Text& requestId, const Watched& request) {
   const DevToolsConnection::Reply reply = connection_->Call(
       "Network.getResponseBody", "{\"requestId\":" + JsonString(requestId) + "}", sessionId_,
-      kBodyWait);
+      kStepWait);
   if (!reply.answered) return;
   PageInbox::Answer answer{request.path, request.url, request.status, reply.message.Field("body")};
   if (reply.message.TypeOf("base64Encoded") == JsonDocument::kTypeBoolean &&
@@ -212,7 +214,7 @@ void BrowserPage::ReadBody(const Text& requestId, const Watched& request) {
 
 void BrowserPage::CheckTitle() {
   const DevToolsConnection::Reply info = connection_->Call(
-      "Target.getTargetInfo", "{\"targetId\":" + JsonString(targetId_) + "}", {}, kTitleWait);
+      "Target.getTargetInfo", "{\"targetId\":" + JsonString(targetId_) + "}", {}, kStepWait);
   if (!info.answered) return;
   const bool needsUser = TitleNeedsUser(info.message.Field("targetInfo.title"));
   {
@@ -237,8 +239,8 @@ void BrowserPage::Scroll() {
   const std::string wheel = "{\"type\":\"mouseWheel\"" + at + ",\"deltaX\":0,\"deltaY\":" +
                             WholeText(std::max(300.0, height * 0.8)) + "}";
   for (int step = 0; step < kWheelSteps; ++step) {
+    if (step > 0) std::this_thread::sleep_for(kWheelPause);
     if (!connection_->Call("Input.dispatchMouseEvent", wheel, sessionId_, kStepWait).answered) return;
-    std::this_thread::sleep_for(kWheelPause);
   }
 }
 

@@ -116,6 +116,12 @@ DevToolsConnection::Reply DevToolsConnection::Call(std::string_view method, std:
   waiting_.erase(id);
   if (answer == nullptr) {
     reply.error = open_ ? "timed out" : "browser gone";
+    // A browser answers its commands within moments: one that lets a command's time pass
+    // has stopped answering, and is let go, so that every wait on it ends now.
+    if (open_) {
+      lock.unlock();
+      Break();
+    }
     return reply;
   }
   reply.message = std::move(*answer);

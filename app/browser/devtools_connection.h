@@ -55,7 +55,8 @@ class DevToolsConnection {
   DevToolsConnection& operator=(const DevToolsConnection&) = delete;
 
   // Sends a command (params: JSON of an object) to the browser, or to the page of sessionId,
-  // and waits at most timeout for its answer.
+  // and waits at most timeout for its answer. A browser that lets the time pass has stopped
+  // answering: the connection is broken off (Break).
   Reply Call(std::string_view method, std::string_view params = "{}",
              std::string_view sessionId = {},
              std::chrono::milliseconds timeout = std::chrono::seconds(10));

@@ -82,11 +82,10 @@ class WebSession {
   // Nothing without a display.
   void ShowLoginWindow();
 
-  // The cookies of the service's web host, as the Cookie line.
+  // The cookies of the service's web host as the browser last had them (read every
+  // cookieReadMilliseconds while it runs), as the Cookie line; whether a login is among them.
   Text CookieHeader() const;
   bool LoggedIn() const;
-  // Told (on the session's own thread) whenever the login cookie comes or goes.
-  void SetLoginChanged(std::function<void(bool loggedIn)> changed);
 
  private:
   struct Impl;

@@ -52,10 +52,7 @@ class TerminalDesktop : public Desktop, private DownloadProgressSink {
   // Desktop
   Text LinkText() override;
   void SetLinkText(const Text& text) override;
-  void SetCollectCaption(const Text&) override {}
-  void SetCollectEnabled(bool) override {}
-  void SetUpdateAllCaption(const Text&) override {}
-  void SetUpdateAllEnabled(bool) override {}
+  void SetPressButtons(const PressButtons&) override {}
   int AppendColumn(const Text& caption, int width) override;
   int AppendRow() override;
   void SetCell(int row, int column, const Text& text) override;
@@ -72,6 +69,9 @@ class TerminalDesktop : public Desktop, private DownloadProgressSink {
   void PopUpNotice(const Text& text, int x, int y, bool autoHide) override;
   Text AskSaveFileName() override;
   void ShowMessage(const Text& text, const Text& title) override;
+  // No status bar here: the lines and the summary say what the run found.
+  void ShowSaveFolder(const Text&) override {}
+  void ShowLastUpdate(const Text&) override {}
   void SetClipboardText(const Text&) override {}
   void ExploreFolder(const Text&) override {}
   ScreenSize PrimaryScreenSize() override { return {}; }

@@ -6,6 +6,7 @@
 #include "app/collection/notices.h"
 #include "app/messages/page_route_texts.h"
 #include "app/messages/refusal_texts.h"
+#include "app/messages/write_texts.h"
 #include "app/platform/file_system.h"
 #include "app/platform/resource_download.h"
 #include "app/saving/file_names.h"
@@ -18,7 +19,10 @@ Collection::Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source,
     : workflow_(std::move(workflow)),
       source_(std::move(source)),
       cookieSet_(cookieSet),
-      options_(std::move(options)) {}
+      options_(std::move(options)),
+      download_(workflow_->download) {
+  download_.diskFull = &diskFull_;
+}
 
 std::optional<LinkFailure> Collection::LookupWork(const Text& link) {
   const LinkedWorkId linked = source_->WorkIdOfLink(link);
@@ -68,7 +72,12 @@ void Collection::KeepLookedUpWork(const Text& workId, Work work) {
   lookedUpWork_ = std::move(work);
   folder_ = AuthorFolder(workflow_->state->saveFolder.Get(), lookedUpWork_.authorNickname,
                          lookedUpWork_.authorSecUid);
-  if (!folder_.empty() && !PathExists(folder_)) CreateFolder(folder_);
+  if (!folder_.empty() && !IsFolder(folder_)) {
+    // The collection goes on: its records are written, and its rows say what could not be saved.
+    if (const WriteResult made = CreateFolder(folder_); !made) {
+      ShowNotice(workflow_, AuthorFolderNotMadeNotice(folder_, made.error), false);
+    }
+  }
   // An earlier run ended during a download may have left its temporary file here.
   RemoveDownloadLeftovers(folder_);
 }
@@ -77,7 +86,9 @@ void Collection::CollectAuthorWorks() {
   workflow_->desktop->CollectionStarts(lookedUpWork_.authorNickname);
   ListAuthorWorks();
   VerifyDownloads();
-  WriteWorksTables();
+  if (const WriteResult written = WriteWorksTables(); !written) {
+    ShowNotice(workflow_, WorksTablesNotWrittenNotice(folder_, written.error), false);
+  }
 }
 
 Text Collection::Summary() const {
@@ -141,14 +152,16 @@ WorkPlan Collection::PlanOf(const Text& number, const Work& work) const {
 void Collection::MeetWork(const Text& number, const Work& work) {
   if (!options_.worksTable) return;
   const Text video = PlanOf(number, work).parts.back().path;
-  WorksTableRow row = WorksTableRowOf(number, work, workflow_->endpoints.WorkAddress(work.id),
-                                      video.substr(video.rfind('/') + 1));
+  WorksTableRow row =
+      WorksTableRowOf(number, work, ChosenVideo(work), workflow_->endpoints.WorkAddress(work.id),
+                      video.substr(video.rfind('/') + 1));
   std::lock_guard lock(mutex_);
   metRows_.push_back(std::move(row));
 }
 
-bool Collection::WriteWorksTables() const {
-  if (!options_.worksTable || folder_.empty() || !PathExists(folder_)) return true;
+WriteResult Collection::WriteWorksTables() const {
+  // Without the author's folder there is nothing to sum up: its absence is said already.
+  if (!options_.worksTable || folder_.empty() || !IsFolder(folder_)) return {};
   std::vector<WorksTableRow> recorded;
   workflow_->state->Database().ForEachRecordOf(
       lookedUpWork_.authorNickname, [&](std::string_view key, std::string_view workId) {

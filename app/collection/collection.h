@@ -79,12 +79,17 @@ class Collection : public std::enable_shared_from_this<Collection> {
   // With a date range, a work made outside it is passed over: no row, record or download,
   // and it stays unseen, so a later collection without the range takes it. The listing
   // stops at a page whose works, pinned ones aside, were all made before the range.
+  //
+  // A new work whose record cannot be written stops the listing there: its row says why
+  // ("假", counted among the failed), it is not downloaded, and it stays unseen.
   void ListAuthorWorks();
 
   // The verify pass: waits for the rows' downloads, then visits each row against the files
   // of its plan, downloads again what is empty or missing, and marks it "真" (its work
   // complete) or "假" (not, after its own attempt, counted once among the failed, with a
-  // tooltip that says why of each part).
+  // tooltip that says why of each part). Once a download found the disk full, nothing is
+  // tried again: the works stay owed for a later collection. What broken transfers kept in
+  // the author's folder stays until its work is whole (see PartialSpent).
   void VerifyDownloads();
 
   // The steps after the lookup, in order: ListAuthorWorks, VerifyDownloads, then
@@ -97,8 +102,8 @@ class Collection : public std::enable_shared_from_this<Collection> {
 
   // When the user keeps works tables: writes the author folder's tables whole, its earlier
   // rows kept, the works the listing met with their figures of now, and a row for every
-  // other record of the author's section. False when they could not be written.
-  bool WriteWorksTables() const;
+  // other record of the author's section. A notice says when they could not be written.
+  WriteResult WriteWorksTables() const;
 
   // The work the link named, with its author (sec_uid, nickname), as the lookup gave it.
   const Work& LookedUpWork() const { return lookedUpWork_; }
@@ -122,7 +127,9 @@ class Collection : public std::enable_shared_from_this<Collection> {
   WorkPlan PlanOf(const Text& number, const Work& work) const;
   // The rung of the work's video this collection saves, and its addresses.
   VideoChoice ChosenVideo(const Work& work) const;
-  void ListNewWork(const Work& work, ListingPoint& at);
+  // False when the work's record could not be written: the listing stops.
+  bool ListNewWork(const Work& work, ListingPoint& at);
+  void RefuseUnrecordedWork(int row, const Text& number, const Work& work, WriteError error);
   void ListOwedWork(const Text& key, const Work& work);
   void FetchRowWork(int row, const Text& number, const Work& work);
   // Where the work was made against the date range; a work outside is counted as left out.
@@ -133,6 +140,8 @@ class Collection : public std::enable_shared_from_this<Collection> {
   void DownloadRowWork(std::size_t index);
   RowDownload DownloadAt(std::size_t index) const;
   void WaitForDownloads();
+  // Removes from the author's folder what broken transfers kept that is of no more use.
+  void RemoveSpentPartials() const;
   // The second source of works, over the service's web pages, made when first needed;
   // nullptr when the workflow has none.
   WorkSource* PageRoute();
@@ -142,6 +151,11 @@ class Collection : public std::enable_shared_from_this<Collection> {
   std::shared_ptr<WorkSource> pageSource_;
   const bool cookieSet_;
   const CollectionOptions options_;
+  // Set by the first download that finds the disk full (DownloadSettings::diskFull): the
+  // rest ask for nothing, and the verify pass tries nothing again.
+  std::atomic<bool> diskFull_{false};
+  std::atomic<bool> diskFullSaid_{false};  // its notice is shown, once
+  DownloadSettings download_;  // the workflow's, with diskFull_
 
   Text linkedWorkId_;  // the digits the link gave
   // The listing starts at the author's newest work, on the author's web page (an update),

@@ -32,6 +32,16 @@ struct ScreenSize {
   int height = 0;
 };
 
+// The two buttons that start a press, CollectButton ("采集") and UpdateAllButton ("更新全部作者",
+// beside it): their captions and whether each takes a click, always set together.
+struct PressButtons {
+  Text collectCaption;
+  bool collectEnabled = true;
+  Text updateAllCaption;
+  bool updateAllEnabled = true;
+  bool operator==(const PressButtons&) const = default;
+};
+
 class Desktop {
  public:
   virtual ~Desktop() = default;
@@ -40,12 +50,9 @@ class Desktop {
   virtual Text LinkText() = 0;
   virtual void SetLinkText(const Text& text) = 0;
 
-  // CollectButton: caption and enabled state.
-  virtual void SetCollectCaption(const Text& caption) = 0;
-  virtual void SetCollectEnabled(bool enabled) = 0;
-  // UpdateAllButton ("更新全部作者", beside CollectButton): caption and enabled state.
-  virtual void SetUpdateAllCaption(const Text& caption) = 0;
-  virtual void SetUpdateAllEnabled(bool enabled) = 0;
+  // Both press buttons at once (see press_gate.h): the window never shows one changed
+  // without the other.
+  virtual void SetPressButtons(const PressButtons& buttons) = 0;
 
   // WorkList, report style. Rows live in the core; these never wait for painting.
   virtual int AppendColumn(const Text& caption, int width) = 0;  // index of the column
@@ -85,6 +92,11 @@ class Desktop {
   // A message box with one OK button and no owner window; blocks only the caller, never the
   // window.
   virtual void ShowMessage(const Text& text, const Text& title) = 0;
+
+  // The status bar: the save folder in use (empty: none chosen yet), and what the last
+  // press of "更新全部作者" found, with when it ended.
+  virtual void ShowSaveFolder(const Text& folder) = 0;
+  virtual void ShowLastUpdate(const Text& text) = 0;
 
   virtual void SetClipboardText(const Text& text) = 0;
 

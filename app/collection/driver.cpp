@@ -6,7 +6,6 @@
 #include "app/collection/collection.h"
 #include "app/collection/notices.h"
 #include "app/collection/press.h"
-#include "app/collection/startup.h"
 #include "app/messages/link_failure.h"
 #include "app/messages/refusal_texts.h"
 #include "app/messages/workflow_texts.h"
@@ -19,8 +18,7 @@ namespace {
 // A press of one link ends as a collection always ended.
 void EndSingleLink(const WorkflowPtr& workflow, const CollectionEnd& end) {
   if (end.notice.empty()) {
-    workflow->desktop->ShowMessage(UnrecognisedLinkMessage(), MessageTitle());
-    GiveCollectButtonBack(*workflow->desktop);
+    GiveButtonsBackWithMessage(workflow, UnrecognisedLinkMessage());
   } else {
     GiveButtonBackWithSummary(workflow, end.notice);
   }
@@ -47,15 +45,13 @@ void RecordInBatch(CollectionBatch& batch, int link, const CollectionEnd& end) {
 }  // namespace
 
 void OnCollectClicked(const WorkflowPtr& workflow) {
-  // Nothing is collected, and nothing written, without a save folder.
-  if (!EnsureSaveFolder(workflow)) return;
+  // The press is taken before the worker starts: a collection that ends at once gives it
+  // back after this, never before.
+  if (!BeginPress(workflow, PressStage::Collecting)) return;
   Desktop& desktop = *workflow->desktop;
   Text link = desktop.LinkText();
   link.erase(std::remove(link.begin(), link.end(), ' '), link.end());
   desktop.SetLinkText(link);
-  // The buttons are taken before the worker starts: a collection that ends at once gives
-  // them back after this, never before.
-  TakeButtonsForPress(desktop, false);
   StartDetached([workflow] { CollectFromLink(workflow); });
 }
 
@@ -65,8 +61,7 @@ BatchReport CollectFromLink(const WorkflowPtr& workflow) {
   if (links.empty()) {
     // Nothing to look up: an older id would collect another work's author, an empty one
     // would list nothing and call that a finished collection.
-    workflow->desktop->ShowMessage(UnrecognisedLinkMessage(), MessageTitle());
-    GiveCollectButtonBack(*workflow->desktop);
+    GiveButtonsBackWithMessage(workflow, UnrecognisedLinkMessage());
     return {};
   }
   const PressSetup press = SetUpPress(workflow, session);

@@ -12,10 +12,9 @@
 #include "app/collection/workflow.h"
 #include "app/store/collection_options.h"
 
-// CollectButton clicked, on the window thread: without a save folder, asks for one first and
-// starts nothing when none is chosen (EnsureSaveFolder). Then removes every space (0x20)
-// from LinkEdit's text, takes both buttons ("采集中"; press.h) and starts the
-// CollectWorker.
+// CollectButton clicked, on the window thread: begins a press ("采集中"; press.h), which
+// starts nothing while another press runs, or without a save folder when none is chosen.
+// Then removes every space (0x20) from LinkEdit's text and starts the CollectWorker.
 void OnCollectClicked(const WorkflowPtr& workflow);
 
 // Body of the CollectWorker: reads the user's cookie (a notice when it cannot be sent) and

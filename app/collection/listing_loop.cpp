@@ -11,6 +11,7 @@
 #include "app/messages/page_route_texts.h"
 #include "app/messages/refusal_texts.h"
 #include "app/messages/workflow_texts.h"
+#include "app/messages/write_texts.h"
 #include "app/platform/worker_threads.h"
 #include "app/store/author_archive.h"
 #include "app/store/collection_database.h"
@@ -139,6 +140,7 @@ void Collection::ListAuthorWorks() {
       continue;
     }
     failedPagesInARow = 0;
+    bool unrecorded = false;  // a new work's record could not be written: the listing ends
     size_t seen = 0;
     size_t pinned = 0;
     DateCounts dates;
@@ -175,7 +177,10 @@ void Collection::ListAuthorWorks() {
         }
       } else if (isNew) {
         known = false;
-        ListNewWork(work, at);
+        if (!ListNewWork(work, at)) {
+          unrecorded = true;
+          break;
+        }
       }
       if (known && !work.pinned) ++seen;
       if (recordedWork != archive.recorded.end()) archive.recorded.erase(recordedWork);
@@ -186,6 +191,7 @@ void Collection::ListAuthorWorks() {
     // a page one of known works. The page route goes on at least past where the direct
     // route stopped, and ends with its list. Past the range's start, the rest of the list,
     // older still, holds nothing to take.
+    if (unrecorded) break;
     const size_t unpinned = page.works.size() - pinned;
     const bool pageOfKnownWorks = unpinned > 0 && seen == unpinned;
     if (dates.AllOlder()) break;
@@ -205,7 +211,7 @@ WorkSource* Collection::PageRoute() {
   return pageSource_.get();
 }
 
-void Collection::ListNewWork(const Work& work, ListingPoint& at) {
+bool Collection::ListNewWork(const Work& work, ListingPoint& at) {
   // The pause after a work counts from its start: its row, record and download's start
   // take their time within it, so works follow each other at the pace set and no slower.
   const auto started = std::chrono::steady_clock::now();
@@ -213,16 +219,36 @@ void Collection::ListNewWork(const Work& work, ListingPoint& at) {
   // The author's own count goes on: one above every key of the author's section, so no
   // record is ever written over, whatever the row's place in the window.
   const std::int64_t number = highestKey_ + 1;
-  highestKey_ = number;
   const Text key = std::to_string(number);
   const int row = AppendWorkRow(key, work);
   at.createTime = work.createTime;
   // The record comes before the download: a work is never on disk without one.
-  state.Database().AddWorkRecord(lookedUpWork_.authorNickname, number, work.id,
-                                 ChosenVideo(work).shownAddress);
+  const WriteResult recorded = state.Database().AddWorkRecord(
+      lookedUpWork_.authorNickname, number, work.id, ChosenVideo(work).shownAddress);
+  if (!recorded) {
+    RefuseUnrecordedWork(row, key, work, recorded.error);
+    return false;
+  }
+  highestKey_ = number;
   workflow_->desktop->ScrollToRow(row);
   FetchRowWork(row, key, work);
   PauseMillisecondsSince(started, workflow_->timings.pauseAfterNewWorkMilliseconds);
+  return true;
+}
+
+void Collection::RefuseUnrecordedWork(int row, const Text& number, const Work& work,
+                                      WriteError error) {
+  // Not taken: a later collection meets the work as new, and records and fetches it then.
+  workflow_->state->seenSet.Remove(work.id);
+  ++failed_;
+  const Text database = workflow_->state->Database().Path();
+  Desktop& desktop = *workflow_->desktop;
+  desktop.SetCell(row, 3, FailedMark());
+  desktop.SetRowTooltip(row, RecordNotWrittenTooltip(database, error));
+  desktop.ScrollToRow(row);
+  const Text reason = RecordNotWrittenNotice(database, number, error);
+  std::lock_guard lock(mutex_);
+  listingStopReason_ = reason;
 }
 
 void Collection::ListOwedWork(const Text& key, const Work& work) {

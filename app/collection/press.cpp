@@ -1,9 +1,11 @@
 #include "app/collection/press.h"
 
 #include "app/collection/notices.h"
+#include "app/collection/startup.h"
 #include "app/messages/option_texts.h"
 #include "app/messages/quality_texts.h"
 #include "app/messages/refusal_texts.h"
+#include "app/messages/workflow_texts.h"
 #include "app/service/service_client.h"
 #include "app/store/collection_database.h"
 #include "app/store/user_cookie.h"
@@ -57,16 +59,33 @@ PressSetup SetUpPress(const WorkflowPtr& workflow, const ServiceSession& session
   return setup;
 }
 
-void TakeButtonsForPress(Desktop& desktop, bool updateAll) {
-  // An update collects too: "采集" says so as well.
-  desktop.SetCollectCaption(Text(kCollectingCaption));
-  if (updateAll) desktop.SetUpdateAllCaption(Text(kUpdatingAllCaption));
-  desktop.SetCollectEnabled(false);
-  desktop.SetUpdateAllEnabled(false);
+bool BeginPress(const WorkflowPtr& workflow, PressStage stage) {
+  PressGate& gate = workflow->pressGate;
+  Desktop& desktop = *workflow->desktop;
+  CollectorState& state = *workflow->state;
+  // Nothing is collected, and nothing written, without a save folder.
+  const bool folderChosen = !state.saveFolder.Get().empty();
+  if (!gate.TryTake(desktop, folderChosen ? stage : PressStage::ChoosingFolder)) return false;
+  if (folderChosen) return true;
+  ChooseSaveFolder(state, desktop);
+  if (state.saveFolder.Get().empty()) {
+    gate.GiveBack(desktop);
+    ShowNotice(workflow, NoSaveFolderNotice(), true);
+    return false;
+  }
+  gate.Show(desktop, stage);
+  return true;
+}
+
+void EndPress(const WorkflowPtr& workflow) { workflow->pressGate.GiveBack(*workflow->desktop); }
+
+void GiveButtonsBackWithMessage(const WorkflowPtr& workflow, const Text& message) {
+  EndPress(workflow);
+  workflow->desktop->ShowMessage(message, MessageTitle());
 }
 
 void GiveButtonBackWithSummary(const WorkflowPtr& workflow, const Text& summary) {
   const NoticeTurn place = TakeNoticeTurn(workflow);
-  GiveCollectButtonBack(*workflow->desktop);
+  EndPress(workflow);
   ShowNoticeInTurn(workflow, place, summary, false);
 }

@@ -25,9 +25,20 @@ struct PressSetup {
 };
 PressSetup SetUpPress(const WorkflowPtr& workflow, const ServiceSession& session);
 
-// A press starts: "采集" shows "采集中" (and, for an update, "更新全部作者" shows "更新中"),
-// and neither button takes a click until the press gives them back (GiveCollectButtonBack).
-void TakeButtonsForPress(Desktop& desktop, bool updateAll);
+// A press starts, on the window thread: it takes the gate (press_gate.h) at stage, which
+// both buttons show ("采集中", and for an update "更新中"), and asks for a save folder first
+// when there is none (both buttons disabled meanwhile). False, and nothing starts, while
+// another press runs, or when no save folder is chosen: then the buttons come back and a
+// notice says why.
+bool BeginPress(const WorkflowPtr& workflow, PressStage stage);
+
+// A press ends without a summary (a message box said why): the gate and the buttons come
+// back.
+void EndPress(const WorkflowPtr& workflow);
+
+// The end of a press that found nothing to do: the buttons come back, then the message box
+// shows, so they are back while it waits for its OK.
+void GiveButtonsBackWithMessage(const WorkflowPtr& workflow, const Text& message);
 
 // The end of a press: the buttons come back, then summary shows. The summary's place among
 // the notices is taken first, so whoever sees the buttons back finds it among those asked.

@@ -1,5 +1,6 @@
 #include "app/collection/settings.h"
 
+#include "app/messages/write_texts.h"
 #include "app/store/collection_database.h"
 #include "app/store/collection_options.h"
 #include "app/store/profile_file.h"
@@ -12,11 +13,11 @@ Text DayOrOpen(const Text& text) { return BeijingDayStart(text) ? text : Text();
 }  // namespace
 
 SettingsValues ReadSettings(const CollectorState& state) {
-  const CollectionDatabase database = state.Database();
+  const ProfileDocument database = ReadProfileDocument(state.Database().Path());
   const auto value = [&database](std::string_view key) {
-    return ReadProfileValue(database.Path(), kGlobalSection, key);
+    return database.Value(kGlobalSection, key);
   };
-  const CollectionOptions options = ReadCollectionOptions(database).options;
+  const CollectionOptions options = CollectionOptionsOf(database).options;
   SettingsValues values;
   values.firstDay = DayOrOpen(value(kFirstDayKey));
   values.lastDay = DayOrOpen(value(kLastDayKey));
@@ -27,17 +28,15 @@ SettingsValues ReadSettings(const CollectorState& state) {
   return values;
 }
 
-bool WriteSettings(const CollectorState& state, const SettingsValues& values) {
-  const Text path = state.Database().Path();
-  const auto write = [&path](std::string_view key, const Text& text) {
-    return WriteProfileValue(path, kGlobalSection, key, text);
-  };
+Text WriteSettings(const CollectorState& state, const SettingsValues& values) {
   const auto flag = [](bool on) { return Text(on ? "1" : "0"); };
-  bool written = write(kFirstDayKey, DayOrOpen(values.firstDay));
-  written &= write(kLastDayKey, DayOrOpen(values.lastDay));
-  if (!values.quality.empty()) written &= write(kVideoQualityKey, values.quality);
-  written &= write(kSaveCoverKey, flag(values.saveCover));
-  written &= write(kSaveMusicKey, flag(values.saveMusic));
-  written &= write(kWorksTableKey, flag(values.worksTable));
-  return written;
+  std::vector<std::pair<Text, Text>> keys = {{Text(kFirstDayKey), DayOrOpen(values.firstDay)},
+                                             {Text(kLastDayKey), DayOrOpen(values.lastDay)}};
+  if (!values.quality.empty()) keys.emplace_back(Text(kVideoQualityKey), values.quality);
+  keys.emplace_back(Text(kSaveCoverKey), flag(values.saveCover));
+  keys.emplace_back(Text(kSaveMusicKey), flag(values.saveMusic));
+  keys.emplace_back(Text(kWorksTableKey), flag(values.worksTable));
+  const Text path = state.Database().Path();
+  const WriteResult written = WriteProfileValues(path, kGlobalSection, keys);
+  return written ? Text() : SettingsNotSavedText(path, written.error);
 }

@@ -15,11 +15,14 @@ struct SettingsValues {
   bool worksTable = true;
 };
 
-// The values of the database file as it is now. A date that is no YYYY-MM-DD day, and a
-// switch that is neither 1 nor 0, come as what a collection would use: open, the default.
+// The values of the database file as it is now, read in one read. A date that is no
+// YYYY-MM-DD day, and a switch that is neither 1 nor 0, come as what a collection would use:
+// open, the default.
 SettingsValues ReadSettings(const CollectorState& state);
 
-// Writes every key (the dates "" when open, the switches "1" or "0"); false when the file
-// could not be written. A date is written only as a YYYY-MM-DD day; quality is written as
-// it is, each line break a space as every value.
-bool WriteSettings(const CollectorState& state, const SettingsValues& values);
+// Writes every key in one write of the database (the dates "" when open, the switches "1"
+// or "0"), so a press reads all of them as they were or all as they are now. A date is
+// written only as a YYYY-MM-DD day; quality is written as it is, each line break a space as
+// every value. Returns what the user is told when the file could not be written (which
+// file, and why; every key then stays as it was); empty when written.
+Text WriteSettings(const CollectorState& state, const SettingsValues& values);

@@ -7,6 +7,7 @@
 #include "app/platform/worker_threads.h"
 #include "app/collection/notices.h"
 #include "app/messages/workflow_texts.h"
+#include "app/messages/write_texts.h"
 #include "http/text_cutting.h"
 
 bool ReadDatabaseAtStart(CollectorState& state) {
@@ -23,8 +24,10 @@ bool ReadDatabaseAtStart(CollectorState& state) {
 
 void RunStartup(CollectorState& state, Desktop& desktop) {
   desktop.SetNoticeDisplayTime(kNoticeDisplayMilliseconds);
+  const bool read = ReadDatabaseAtStart(state);
+  if (read) desktop.ShowSaveFolder(state.saveFolder.Get());
   // First start: the choice also creates the database file.
-  if (!ReadDatabaseAtStart(state) || state.saveFolder.Get().empty()) ChooseSaveFolder(state, desktop);
+  if (!read || state.saveFolder.Get().empty()) ChooseSaveFolder(state, desktop);
 }
 
 void StartStartupWorker(CollectorState& state, Desktop& desktop) {
@@ -35,7 +38,14 @@ void ChooseSaveFolder(CollectorState& state, Desktop& desktop) {
   // The dialog's value is the chosen path, or the earlier one when cancelled.
   const Text folder = SaveFolderOf(desktop.AskSaveFileName());
   state.saveFolder.Set(folder);
-  state.Database().WriteSaveFolder(folder);
+  desktop.ShowSaveFolder(folder);
+  const CollectionDatabase database = state.Database();
+  if (const WriteResult written = database.WriteSaveFolder(folder); !written) {
+    // No press's notices to wait for here (start-up, the folder's own button): it shows now.
+    const ScreenSize screen = desktop.PrimaryScreenSize();
+    desktop.PopUpNotice(SaveFolderNotKeptNotice(database.Path(), written.error), screen.width / 2,
+                        screen.height / 2, false);
+  }
 }
 
 Text SaveFolderOf(const Text& fileName) {
@@ -45,21 +55,6 @@ Text SaveFolderOf(const Text& fileName) {
     return TextLeftOf(fileName, kSaveFolderPreset);
   }
   return fileName.substr(0, slash + 1);
-}
-
-bool EnsureSaveFolder(const WorkflowPtr& workflow) {
-  CollectorState& state = *workflow->state;
-  Desktop& desktop = *workflow->desktop;
-  if (!state.saveFolder.Get().empty()) return true;
-  // No second click while the dialog is open.
-  desktop.SetCollectEnabled(false);
-  desktop.SetUpdateAllEnabled(false);
-  ChooseSaveFolder(state, desktop);
-  if (!state.saveFolder.Get().empty()) return true;
-  desktop.SetCollectEnabled(true);
-  desktop.SetUpdateAllEnabled(true);
-  ShowNotice(workflow, NoSaveFolderNotice(), true);
-  return false;
 }
 
 void ShowConfigLocation(CollectorState& state, Desktop& desktop) {

@@ -15,15 +15,17 @@ inline constexpr int kNoticeDisplayMilliseconds = 5000;
 bool ReadDatabaseAtStart(CollectorState& state);
 
 // Start-up worker routine: sets the balloon's display time and reads the database
-// (ReadDatabaseAtStart); asks for a save folder when there is no database file or its save
-// folder is empty.
+// (ReadDatabaseAtStart; the status bar shows the save folder); asks for a save folder when
+// there is no database file or its save folder is empty.
 void RunStartup(CollectorState& state, Desktop& desktop);
 
 // Starts RunStartup on a detached StartupWorker and returns at once.
 void StartStartupWorker(CollectorState& state, Desktop& desktop);
 
 // Shows the save-folder dialog, keeps the chosen folder (SaveFolderOf its value) in
-// saveFolder and stores it in the database. Blocks the caller until the dialog closes.
+// saveFolder, shows it in the status bar and stores it in the database; when it cannot be
+// stored, a notice says so (the folder is used all the same until the program ends). Blocks
+// the caller until the dialog closes.
 void ChooseSaveFolder(CollectorState& state, Desktop& desktop);
 
 // The save folder a value of the dialog names, ending with "/". With the preset name
@@ -31,12 +33,6 @@ void ChooseSaveFolder(CollectorState& state, Desktop& desktop);
 // the name was chosen in, so the user's choice of folder is kept. The preset alone (nothing
 // chosen yet) names none: the empty text.
 Text SaveFolderOf(const Text& fileName);
-
-// Before a collection starts: without a save folder, asks for one with the same dialog
-// (CollectButton and UpdateAllButton disabled meanwhile). True when there is a save folder
-// now; otherwise the buttons are enabled again, a notice says why nothing starts, and the
-// result is false.
-bool EnsureSaveFolder(const WorkflowPtr& workflow);
 
 // With a database file present: the database's folder (the program directory, unless the
 // run was told another database) goes to the clipboard. Without one: that folder opens in

@@ -1,6 +1,7 @@
 #include "app/collection/update_all.h"
 
 #include <algorithm>
+#include <ctime>
 #include <memory>
 #include <set>
 #include <vector>
@@ -8,17 +9,25 @@
 #include "app/collection/collection.h"
 #include "app/collection/notices.h"
 #include "app/collection/press.h"
-#include "app/collection/startup.h"
 #include "app/messages/batch_summary.h"
 #include "app/messages/link_failure.h"
-#include "app/messages/workflow_texts.h"
 #include "app/platform/worker_threads.h"
 #include "app/store/author_sections.h"
 #include "app/store/collection_database.h"
 
+namespace {
+
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+}  // namespace
+
 void OnUpdateAllClicked(const WorkflowPtr& workflow) {
-  if (!EnsureSaveFolder(workflow)) return;
-  TakeButtonsForPress(*workflow->desktop, true);
+  if (!BeginPress(workflow, PressStage::Updating)) return;
   StartDetached([workflow] { UpdateAllAuthors(workflow); });
 }
 
@@ -27,8 +36,7 @@ UpdateReport UpdateAllAuthors(const WorkflowPtr& workflow) {
   const std::vector<AuthorSection> sections =
       ReadAuthorSections(workflow->state->Database());
   if (sections.empty()) {
-    workflow->desktop->ShowMessage(NoAuthorsToUpdateMessage(), MessageTitle());
-    GiveCollectButtonBack(*workflow->desktop);
+    GiveButtonsBackWithMessage(workflow, NoAuthorsToUpdateMessage());
     return {};
   }
   const PressSetup press = SetUpPress(workflow, session);
@@ -70,6 +78,7 @@ UpdateReport UpdateAllAuthors(const WorkflowPtr& workflow) {
     }
     workflow->reports.Add(done);
   }
+  workflow->desktop->ShowLastUpdate(LastUpdateStatus(report, LocalTimeNow()));
   GiveButtonBackWithSummary(workflow, UpdateSummaryNotice(report));
   return report;
 }

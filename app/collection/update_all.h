@@ -9,9 +9,9 @@
 #include "app/collection/workflow.h"
 #include "app/messages/batch_summary.h"
 
-// UpdateAllButton clicked, on the window thread: without a save folder, asks for one first
-// and starts nothing when none is chosen. Then takes both buttons ("采集中", "更新中") and
-// starts the update's worker.
+// UpdateAllButton clicked, on the window thread: begins a press ("采集中", "更新中";
+// press.h), which starts nothing while another press runs, or without a save folder when
+// none is chosen. Then starts the update's worker.
 void OnUpdateAllClicked(const WorkflowPtr& workflow);
 
 // Body of the update's worker. Sections holding "不更新=1" are passed over; an author whose

@@ -12,13 +12,6 @@ WorkflowPtr MakeWorkflow(std::shared_ptr<CollectorState> state, std::shared_ptr<
   return workflow;
 }
 
-void GiveCollectButtonBack(Desktop& desktop) {
-  desktop.SetCollectCaption(Text(kCollectCaption));
-  desktop.SetCollectEnabled(true);
-  desktop.SetUpdateAllCaption(Text(kUpdateAllCaption));
-  desktop.SetUpdateAllEnabled(true);
-}
-
 void PressReports::Begin() {
   std::lock_guard lock(mutex_);
   reports_.clear();

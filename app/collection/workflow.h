@@ -1,7 +1,8 @@
 #pragma once
 // What every press of "采集" shares for as long as the program runs: the process-wide state,
 // the desktop, where the service is, the pacing, the download settings, the order of the
-// notices, and what became of the collections of the last press. The press's worker, the
+// notices, the gate that lets one press run at a time, and what became of the collections
+// of the last press. The press's worker, the
 // download workers and the notice workers each hold the workflow, so it lives as long as
 // the last of them.
 
@@ -15,6 +16,7 @@
 #include "app/collection/collection_report.h"
 #include "app/collection/collector_state.h"
 #include "app/collection/desktop.h"
+#include "app/collection/press_gate.h"
 #include "app/platform/resource_download.h"
 #include "app/service/fetch_page_text.h"
 #include "app/service/service_endpoints.h"
@@ -63,6 +65,8 @@ struct Workflow {
   // the database holds no cookie of the user's. Empty function or text: none.
   std::function<Text()> sessionCookie;
   PressReports reports;
+  // Held by the one press that runs (press.h).
+  PressGate pressGate;
 
   // Notices are shown in the order they were asked for, although each has its own worker.
   std::mutex noticeMutex;
@@ -72,9 +76,6 @@ struct Workflow {
 };
 
 using WorkflowPtr = std::shared_ptr<Workflow>;
-
-// The buttons as they are between presses: "采集" and "更新全部作者", enabled.
-void GiveCollectButtonBack(Desktop& desktop);
 
 WorkflowPtr MakeWorkflow(std::shared_ptr<CollectorState> state, std::shared_ptr<Desktop> desktop,
                          ServiceEndpoints endpoints = {}, WorkflowTimings timings = {},

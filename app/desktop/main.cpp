@@ -12,6 +12,7 @@
 #include "app/collection/startup.h"
 #include "app/collection/update_all.h"
 #include "app/collection/workflow.h"
+#include "app/desktop/kept_window_place.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_desktop.h"
 #include "app/desktop/settings_dialog.h"
@@ -52,15 +53,14 @@ int main(int argc, char** argv) {
     ShowSettingsDialog(&window, ReadSettings(*state),
                        [state](const SettingsValues& values) { return WriteSettings(*state, values); });
   });
-  // Workers may still run and use the shared state: the process ends here, at once, and
-  // leaves the state to the system. Every file write is atomic, so nothing is left torn.
-  window.SetCloseHandler([] { EndProcess(0); });
   // The service's pages in the system's browser, with a profile beside the program, started
   // when first needed.
   WebSession session(ProgramWebSessionSettings(workflow, LocalToUtf8(state->programDirectory)));
   WireWebSession(workflow, session, window);
 
-  window.ShowAtPlace();
+  // Workers may still run and use the shared state: the process ends at the close, at once,
+  // and leaves the state to the system. Every file write is atomic, so nothing is left torn.
+  ShowWindowAtKeptPlace(window, state, [] { EndProcess(0); });
   StartStartupWorker(*state, desktop);
   return application.exec();
 }

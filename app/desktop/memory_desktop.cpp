@@ -4,8 +4,8 @@
 
 
 MemoryDesktop::MemoryDesktop()
-    : linkText_(kExampleShortLink), collectCaption_(kCollectCaption),
-      updateAllCaption_(kUpdateAllCaption),
+    : linkText_(kExampleShortLink),
+      buttons_{Text(kCollectCaption), true, Text(kUpdateAllCaption), true},
       saveFileName_(kSaveFolderPreset) {}
 
 void MemoryDesktop::Record(Text call) { calls_.push_back(std::move(call)); }
@@ -22,28 +22,11 @@ void MemoryDesktop::SetLinkText(const Text& text) {
   linkText_ = text;
 }
 
-void MemoryDesktop::SetCollectCaption(const Text& caption) {
+void MemoryDesktop::SetPressButtons(const PressButtons& buttons) {
   std::lock_guard lock(mutex_);
-  Record("SetCollectCaption:" + caption);
-  collectCaption_ = caption;
-}
-
-void MemoryDesktop::SetCollectEnabled(bool enabled) {
-  std::lock_guard lock(mutex_);
-  Record(enabled ? "SetCollectEnabled:1" : "SetCollectEnabled:0");
-  collectEnabled_ = enabled;
-}
-
-void MemoryDesktop::SetUpdateAllCaption(const Text& caption) {
-  std::lock_guard lock(mutex_);
-  Record("SetUpdateAllCaption:" + caption);
-  updateAllCaption_ = caption;
-}
-
-void MemoryDesktop::SetUpdateAllEnabled(bool enabled) {
-  std::lock_guard lock(mutex_);
-  Record(enabled ? "SetUpdateAllEnabled:1" : "SetUpdateAllEnabled:0");
-  updateAllEnabled_ = enabled;
+  Record("SetPressButtons:" + buttons.collectCaption + ":" + (buttons.collectEnabled ? "1" : "0") +
+         ":" + buttons.updateAllCaption + ":" + (buttons.updateAllEnabled ? "1" : "0"));
+  buttons_ = buttons;
 }
 
 int MemoryDesktop::AppendColumn(const Text& caption, int width) {
@@ -117,7 +100,22 @@ Text MemoryDesktop::AskSaveFileName() {
 void MemoryDesktop::ShowMessage(const Text& text, const Text& title) {
   std::lock_guard lock(mutex_);
   Record("ShowMessage:" + text);
-  messages_.push_back({text, title});
+  const bool buttonsBack = buttons_.collectEnabled && buttons_.updateAllEnabled &&
+                           buttons_.collectCaption == kCollectCaption &&
+                           buttons_.updateAllCaption == kUpdateAllCaption;
+  messages_.push_back({text, title, buttonsBack});
+}
+
+void MemoryDesktop::ShowSaveFolder(const Text& folder) {
+  std::lock_guard lock(mutex_);
+  Record("ShowSaveFolder:" + folder);
+  saveFolderShown_ = folder;
+}
+
+void MemoryDesktop::ShowLastUpdate(const Text& text) {
+  std::lock_guard lock(mutex_);
+  Record("ShowLastUpdate:" + text);
+  lastUpdateShown_ = text;
 }
 
 void MemoryDesktop::SetClipboardText(const Text& text) {
@@ -145,22 +143,22 @@ void MemoryDesktop::AnswerSaveDialog(std::optional<Text> answer) {
 
 Text MemoryDesktop::CollectCaption() const {
   std::lock_guard lock(mutex_);
-  return collectCaption_;
+  return buttons_.collectCaption;
 }
 
 bool MemoryDesktop::CollectEnabled() const {
   std::lock_guard lock(mutex_);
-  return collectEnabled_;
+  return buttons_.collectEnabled;
 }
 
 Text MemoryDesktop::UpdateAllCaption() const {
   std::lock_guard lock(mutex_);
-  return updateAllCaption_;
+  return buttons_.updateAllCaption;
 }
 
 bool MemoryDesktop::UpdateAllEnabled() const {
   std::lock_guard lock(mutex_);
-  return updateAllEnabled_;
+  return buttons_.updateAllEnabled;
 }
 
 int MemoryDesktop::NoticeDisplayTime() const {
@@ -176,6 +174,16 @@ std::vector<MemoryDesktop::Notice> MemoryDesktop::Notices() const {
 std::vector<MemoryDesktop::Message> MemoryDesktop::Messages() const {
   std::lock_guard lock(mutex_);
   return messages_;
+}
+
+Text MemoryDesktop::SaveFolderShown() const {
+  std::lock_guard lock(mutex_);
+  return saveFolderShown_;
+}
+
+Text MemoryDesktop::LastUpdateShown() const {
+  std::lock_guard lock(mutex_);
+  return lastUpdateShown_;
 }
 
 std::optional<Text> MemoryDesktop::Clipboard() const {

@@ -22,6 +22,8 @@ class MemoryDesktop : public Desktop {
   struct Message {
     Text text;
     Text title;
+    // Both buttons were enabled, with their idle captions, when the box showed.
+    bool buttonsBack = false;
   };
 
   MemoryDesktop();
@@ -29,10 +31,7 @@ class MemoryDesktop : public Desktop {
   // Desktop
   Text LinkText() override;
   void SetLinkText(const Text& text) override;
-  void SetCollectCaption(const Text& caption) override;
-  void SetCollectEnabled(bool enabled) override;
-  void SetUpdateAllCaption(const Text& caption) override;
-  void SetUpdateAllEnabled(bool enabled) override;
+  void SetPressButtons(const PressButtons& buttons) override;
   int AppendColumn(const Text& caption, int width) override;
   int AppendRow() override;
   void SetCell(int row, int column, const Text& text) override;
@@ -49,6 +48,8 @@ class MemoryDesktop : public Desktop {
   void PopUpNotice(const Text& text, int x, int y, bool autoHide) override;
   Text AskSaveFileName() override;
   void ShowMessage(const Text& text, const Text& title) override;
+  void ShowSaveFolder(const Text& folder) override;
+  void ShowLastUpdate(const Text& text) override;
   void SetClipboardText(const Text& text) override;
   void ExploreFolder(const Text& folder) override;
   ScreenSize PrimaryScreenSize() override;
@@ -65,6 +66,8 @@ class MemoryDesktop : public Desktop {
   int NoticeDisplayTime() const;
   std::vector<Notice> Notices() const;
   std::vector<Message> Messages() const;
+  Text SaveFolderShown() const;
+  Text LastUpdateShown() const;
   std::optional<Text> Clipboard() const;       // nullopt when never set
   std::vector<Text> ExploredFolders() const;
   std::vector<int> ScrolledRows() const;
@@ -73,7 +76,7 @@ class MemoryDesktop : public Desktop {
   void SetScreenSize(ScreenSize size);
 
   // Every call in order, as "Method" or "Method:argument" (texts GBK), e.g.
-  // "SetCollectCaption:<caption>", "SetCollectEnabled:0", "PopUpNotice:<text>".
+  // "SetPressButtons:<collect caption>:<0|1>:<update caption>:<0|1>", "PopUpNotice:<text>".
   std::vector<Text> Calls() const;
 
  private:
@@ -83,13 +86,12 @@ class MemoryDesktop : public Desktop {
   WorkList rows_;
   DownloadProgressRegistry progress_;  // beside the rows, as in the window
   Text linkText_;
-  Text collectCaption_;
-  bool collectEnabled_ = true;
-  Text updateAllCaption_;
-  bool updateAllEnabled_ = true;
+  PressButtons buttons_;
   int noticeDisplayTime_ = 0;
   std::vector<Notice> notices_;
   std::vector<Message> messages_;
+  Text saveFolderShown_;
+  Text lastUpdateShown_;
   std::optional<Text> clipboard_;
   std::vector<Text> explored_;
   std::vector<int> scrolled_;

@@ -1,5 +1,6 @@
 #include "app/desktop/qt_desktop.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -153,20 +154,8 @@ void QtDesktop::SetLinkText(const Text& text) {
   Post([this, shown = ToQt(text)] { window_.LinkEdit()->setText(shown); });
 }
 
-void QtDesktop::SetCollectCaption(const Text& caption) {
-  Post([this, shown = ToQt(caption)] { window_.CollectButton()->setText(shown); });
-}
-
-void QtDesktop::SetCollectEnabled(bool enabled) {
-  Post([this, enabled] { window_.CollectButton()->setEnabled(enabled); });
-}
-
-void QtDesktop::SetUpdateAllCaption(const Text& caption) {
-  Post([this, shown = ToQt(caption)] { window_.UpdateAllButton()->setText(shown); });
-}
-
-void QtDesktop::SetUpdateAllEnabled(bool enabled) {
-  Post([this, enabled] { window_.UpdateAllButton()->setEnabled(enabled); });
+void QtDesktop::SetPressButtons(const PressButtons& buttons) {
+  Post([this, buttons] { window_.SetPressButtons(buttons); });
 }
 
 int QtDesktop::AppendColumn(const Text& caption, int width) {
@@ -241,6 +230,14 @@ void QtDesktop::ShowMessage(const Text& text, const Text& title) {
     messageBoxes_.append(box);
     box->show();
   });
+}
+
+void QtDesktop::ShowSaveFolder(const Text& folder) {
+  Post([this, shown = ToQt(folder)] { window_.ShowSaveFolder(shown); });
+}
+
+void QtDesktop::ShowLastUpdate(const Text& text) {
+  Post([this, shown = ToQt(text)] { window_.ShowLastUpdate(shown); });
 }
 
 void QtDesktop::SetClipboardText(const Text& text) {

@@ -33,10 +33,7 @@ class QtDesktop : public QObject, public Desktop {
 
   Text LinkText() override;
   void SetLinkText(const Text& text) override;
-  void SetCollectCaption(const Text& caption) override;
-  void SetCollectEnabled(bool enabled) override;
-  void SetUpdateAllCaption(const Text& caption) override;
-  void SetUpdateAllEnabled(bool enabled) override;
+  void SetPressButtons(const PressButtons& buttons) override;
   int AppendColumn(const Text& caption, int width) override;
   int AppendRow() override;
   void SetCell(int row, int column, const Text& text) override;
@@ -53,6 +50,8 @@ class QtDesktop : public QObject, public Desktop {
   void PopUpNotice(const Text& text, int x, int y, bool autoHide) override;
   Text AskSaveFileName() override;
   void ShowMessage(const Text& text, const Text& title) override;
+  void ShowSaveFolder(const Text& folder) override;
+  void ShowLastUpdate(const Text& text) override;
   void SetClipboardText(const Text& text) override;
   void ExploreFolder(const Text& folder) override;
   ScreenSize PrimaryScreenSize() override;

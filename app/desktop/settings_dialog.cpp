@@ -123,8 +123,9 @@ void SettingsDialog::Save() {
     problem_->setText(QString::fromUtf8("截止日期早于起始日期，请改正后再保存。"));
     return;
   }
-  if (!save_ || !save_(Values())) {
-    problem_->setText(QString::fromUtf8("配置文件无法写入，设置没有保存。"));
+  const Text failed = save_(Values());
+  if (!failed.empty()) {
+    problem_->setText(ToQt(failed));
     return;
   }
   accept();

@@ -23,8 +23,9 @@ class SettingsDialog : public QDialog {
   Q_OBJECT
 
  public:
-  // save writes the values and says whether it could; the dialog closes when it could.
-  using Saver = std::function<bool(const SettingsValues&)>;
+  // save writes the values and gives what went wrong (empty when they were saved); the
+  // dialog closes when they were, and shows what went wrong when not.
+  using Saver = std::function<Text(const SettingsValues&)>;
   SettingsDialog(const SettingsValues& values, Saver save, QWidget* parent);
 
   // What the controls hold now.

@@ -1,5 +1,6 @@
 #include "app/messages/batch_summary.h"
 
+#include <cstdio>
 #include <string>
 
 #include "fields/local_utf8.h"
@@ -119,6 +120,31 @@ Text UpdateSummaryNotice(const UpdateReport& report) {
   if (report.leftOut > 0) {
     text += "\n" + std::to_string(report.leftOut) + Utf8ToLocal("个作者设为不更新，已跳过。");
   }
+  return text;
+}
+
+Text LastUpdateStatus(const UpdateReport& report, const std::tm& ended) {
+  int listed = 0;
+  int failed = 0;
+  int authors = 0;  // those that brought works
+  for (const UpdatedAuthor& author : report.updated) {
+    listed += author.listed;
+    failed += author.failed;
+    if (author.listed > 0) ++authors;
+  }
+  char when[32];
+  std::snprintf(when, sizeof when, " %02d-%02d %02d:%02d", ended.tm_mon + 1, ended.tm_mday,
+                ended.tm_hour, ended.tm_min);
+  Text text = Utf8ToLocal("上次更新") + when + Utf8ToLocal("：");
+  if (listed == 0) {
+    text += Utf8ToLocal("没有新作品");
+  } else {
+    text += Utf8ToLocal("采集了") + std::to_string(authors) + Utf8ToLocal("位作者的") +
+            std::to_string(listed) + Utf8ToLocal("个作品");
+  }
+  if (failed > 0) text += Utf8ToLocal("，下载失败") + std::to_string(failed) + Utf8ToLocal("个");
+  const size_t missed = report.gone.size() + report.unreachable.size();
+  if (missed > 0) text += Utf8ToLocal("，") + std::to_string(missed) + Utf8ToLocal("位作者没有更新");
   return text;
 }
 

@@ -2,6 +2,7 @@
 // What became of each link of one press of "采集" with several links, and of each author of
 // one press of "更新全部作者", and the notices that sum them up at their end.
 
+#include <ctime>
 #include <vector>
 
 #include "common/text_types.h"
@@ -79,6 +80,12 @@ struct UpdateReport {
 // those that could not be reached and why, the repeated ones, and how many were left out.
 // Of each kind the first 50 are named, the others counted.
 Text UpdateSummaryNotice(const UpdateReport& report);
+
+// What the status bar says of a press of "更新全部作者" that ended at the local time ended:
+// when, the works it collected and from how many authors (or that there were none), the
+// downloads that failed and the authors it could not update, e.g.
+// "上次更新 12-14 10:31：采集了2位作者的7个作品，下载失败1个，1位作者没有更新".
+Text LastUpdateStatus(const UpdateReport& report, const std::tm& ended);
 
 // The message of a press of "更新全部作者" when the database holds no author to update.
 Text NoAuthorsToUpdateMessage();

@@ -51,31 +51,33 @@ FileStamp StampFrom(const struct stat& st) {
 }
 
 // Writes bytes to a fresh temporary file beside native, then renames it over native. With
-// retire, the replaced file's blocks are freed on another thread.
-bool ReplaceAtomically(const std::string& native, std::string_view bytes,
-                       FileStamp* written = nullptr, bool retire = true) {
+// retire, the replaced file's blocks are freed on another thread. Gives 0, or the errno of
+// the step that failed (the temporary file is gone then, and native is as it was).
+int ReplaceAtomically(const std::string& native, std::string_view bytes,
+                      FileStamp* written = nullptr, bool retire = true) {
   static std::atomic<unsigned> counter{0};
   // The writer's process id in the name tells leftovers of ended processes apart.
   std::string temp = native + std::string(kPartMarker) + std::to_string(::getpid()) + "-" +
                      std::to_string(counter.fetch_add(1));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  if (fd < 0) return errno;
   // Keep the permissions of the file being replaced.
   struct stat old {};
   if (::stat(native.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     ::fchmod(fd, old.st_mode & 07777);
   }
-  bool ok = WriteAll(fd, bytes.data(), bytes.size());
+  int error = WriteAll(fd, bytes.data(), bytes.size()) ? 0 : errno;
   struct stat st {};
-  if (ok && written) ok = ::fstat(fd, &st) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok && written) *written = StampFrom(st);
+  if (error == 0 && written && ::fstat(fd, &st) != 0) error = errno;
+  // A file system that writes late (over a network) tells a full disk at the close.
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && written) *written = StampFrom(st);
   // The replaced file is kept under a second name and freed on another thread: freeing a
   // large file's blocks is most of the cost of the rename.
   std::string retired = temp + ".old";
-  bool keptOld = retire && ok && ::link(native.c_str(), retired.c_str()) == 0;
-  if (ok) ok = ::rename(temp.c_str(), native.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
+  bool keptOld = retire && error == 0 && ::link(native.c_str(), retired.c_str()) == 0;
+  if (error == 0 && ::rename(temp.c_str(), native.c_str()) != 0) error = errno;
+  if (error != 0) ::unlink(temp.c_str());
   if (keptOld) {
     // A process that cannot start one more thread frees the blocks itself.
     try {
@@ -84,7 +86,7 @@ bool ReplaceAtomically(const std::string& native, std::string_view bytes,
       ::unlink(retired.c_str());
     }
   }
-  return ok;
+  return error;
 }
 
 }  // namespace
@@ -106,6 +108,12 @@ bool PathExists(const Text& path) {
   return ::stat(NativePath(path).c_str(), &st) == 0;
 }
 
+bool IsFolder(const Text& path) {
+  if (path.empty()) return false;
+  struct stat st {};
+  return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 std::int64_t FileSize(const Text& path) {
   if (path.empty()) return -1;
   struct stat st {};
@@ -114,14 +122,30 @@ std::int64_t FileSize(const Text& path) {
   return static_cast<std::int64_t>(st.st_size);
 }
 
+WriteError WriteErrorOf(int error) {
+  switch (error) {
+    case 0:
+      return WriteError::None;
+    case ENOSPC:
+    case EDQUOT:
+      return WriteError::NoSpace;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return WriteError::NoPermission;
+    default:
+      return WriteError::Other;
+  }
+}
+
 bool DeleteFile(const Text& path) {
   if (path.empty()) return false;
   return ::unlink(NativePath(path).c_str()) == 0;
 }
 
-bool CreateFolder(const Text& path) {
-  if (path.empty()) return false;
-  return ::mkdir(NativePath(path).c_str(), 0777) == 0;
+WriteResult CreateFolder(const Text& path) {
+  if (path.empty()) return {WriteError::Other};
+  return {::mkdir(NativePath(path).c_str(), 0777) == 0 ? WriteError::None : WriteErrorOf(errno)};
 }
 
 bool ListFolder(const Text& folder, std::vector<FolderEntry>& entries) {
@@ -179,37 +203,38 @@ bool StampOf(const Text& path, FileStamp& stamp) {
   return true;
 }
 
-bool WriteWholeFile(const Text& path, std::string_view bytes) {
+WriteResult WriteWholeFile(const Text& path, std::string_view bytes) {
   FileStamp ignored;
   return WriteWholeFile(path, bytes, ignored);
 }
 
 namespace {
 
-bool WriteWholeFileOnce(const Text& path, std::string_view bytes, FileStamp* written, bool retire) {
-  if (path.empty()) return false;
+WriteResult WriteWholeFileOnce(const Text& path, std::string_view bytes, FileStamp* written,
+                               bool retire) {
+  if (path.empty()) return {WriteError::Other};
   std::string native = NativePath(path);
   {
     std::lock_guard lock(inProgressMutex);
-    if (!inProgress.insert(native).second) return false;
+    if (!inProgress.insert(native).second) return {WriteError::Taken};
   }
-  bool ok = ReplaceAtomically(native, bytes, written, retire);
+  const int error = ReplaceAtomically(native, bytes, written, retire);
   std::lock_guard lock(inProgressMutex);
   inProgress.erase(native);
-  return ok;
+  return {WriteErrorOf(error)};
 }
 
 }  // namespace
 
-bool WriteWholeFile(const Text& path, std::string_view bytes, FileStamp& written) {
+WriteResult WriteWholeFile(const Text& path, std::string_view bytes, FileStamp& written) {
   return WriteWholeFileOnce(path, bytes, &written, true);
 }
 
-bool WriteSmallFile(const Text& path, std::string_view bytes) {
+WriteResult WriteSmallFile(const Text& path, std::string_view bytes) {
   return WriteWholeFileOnce(path, bytes, nullptr, false);
 }
 
-bool WriteWholeFile(const Text& path, const Bytes& bytes) {
+WriteResult WriteWholeFile(const Text& path, const Bytes& bytes) {
   return WriteWholeFile(
       path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
@@ -221,7 +246,9 @@ bool ReadWholeFile(const Text& path, std::string& content) {
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    const int error = S_ISDIR(st.st_mode) ? EISDIR : errno;
     ::close(fd);
+    errno = error;
     return false;
   }
   // Read straight into the text; the loop also takes a file that grew meanwhile.
@@ -240,8 +267,10 @@ bool ReadWholeFile(const Text& path, std::string& content) {
     used += static_cast<size_t>(n);
   }
   content.resize(used);
+  const int error = errno;
   ::close(fd);
   if (!ok) content.clear();
+  errno = error;
   return ok;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // File and folder facilities of the tool. Paths are GBK texts; they become UTF-8 file
-// names at the call. Failures are values: false, -1 or empty bytes.
+// names at the call. Failures are values: false, -1, empty bytes, or a write's WriteError.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,14 +16,35 @@ Text ProgramDirectory();
 // True when a file or folder exists at path.
 bool PathExists(const Text& path);
 
+// True when a folder exists at path (a symbolic link counts as what it points to).
+bool IsFolder(const Text& path);
+
 // Size in bytes of the file at path; -1 when no file is there (nothing, or a folder).
 std::int64_t FileSize(const Text& path);
+
+// Why a file or folder could not be written: what the user is told comes from it.
+enum class WriteError {
+  None,
+  NoSpace,       // the disk, or the user's quota, is full
+  NoPermission,  // not allowed: permissions, or a file system mounted read-only
+  Taken,         // what the write would add is there already, and is kept
+  Other,         // anything else: a missing folder, a folder where the file should be, ...
+};
+
+// The WriteError of a failed system call's errno.
+WriteError WriteErrorOf(int error);
+
+// How a write ended: true when written; otherwise error says why, and nothing was changed.
+struct WriteResult {
+  WriteError error = WriteError::None;
+  explicit operator bool() const { return error == WriteError::None; }
+};
 
 // Removes the file at path.
 bool DeleteFile(const Text& path);
 
 // Creates one folder level; its parent must exist.
-bool CreateFolder(const Text& path);
+WriteResult CreateFolder(const Text& path);
 
 // One entry of a folder: its name (GBK), whether it is a file (a symbolic link counts as
 // what it points to) and the file's size.
@@ -40,13 +61,14 @@ bool ListFolder(const Text& folder, std::vector<FolderEntry>& entries);
 // temporary file in the same folder that is renamed over path when complete, so an end of
 // the process at any moment leaves the old file or the new one, never a part. Fails for an
 // empty path, a place that cannot be written, and while another write to the same path is
-// in progress in this process.
-bool WriteWholeFile(const Text& path, std::string_view bytes);
-bool WriteWholeFile(const Text& path, const Bytes& bytes);
+// in progress in this process (Taken). A full disk fails the write of the temporary file,
+// which goes, and leaves the old file as it was.
+WriteResult WriteWholeFile(const Text& path, std::string_view bytes);
+WriteResult WriteWholeFile(const Text& path, const Bytes& bytes);
 
 // WriteWholeFile for a file small enough to free at once: the replaced file goes with the
 // rename, so a process that ends right after leaves nothing beside path.
-bool WriteSmallFile(const Text& path, std::string_view bytes);
+WriteResult WriteSmallFile(const Text& path, std::string_view bytes);
 
 // Removes what writes of path cut short by an earlier end of the process left beside it
 // (temporary and replaced copies whose writing process is gone).
@@ -70,11 +92,11 @@ struct FileStamp {
 bool StampOf(const Text& path, FileStamp& stamp);
 
 // WriteWholeFile that also gives the stamp of the file it put in place.
-bool WriteWholeFile(const Text& path, std::string_view bytes, FileStamp& written);
+WriteResult WriteWholeFile(const Text& path, std::string_view bytes, FileStamp& written);
 
 // Up to length bytes of the file from offset; false when it cannot be read.
 bool ReadFilePart(const Text& path, std::int64_t offset, std::size_t length,
                   std::string& part);
 
-// The whole content of the file; false when it cannot be read.
+// The whole content of the file; false when it cannot be read (errno then says why).
 bool ReadWholeFile(const Text& path, std::string& content);

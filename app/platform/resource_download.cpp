@@ -13,14 +13,17 @@
 #include <chrono>
 #include <climits>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <semaphore>
 #include <string_view>
 #include <set>
 
 #include "app/platform/file_system.h"
 #include "app/platform/picture_type.h"
+#include "app/platform/range_answer.h"
 #include "fields/local_utf8.h"
 #include "http/curl_session.h"
 
@@ -45,48 +48,6 @@ struct HeldFile {
   std::string key;              // ResumeKey of the target's name
 };
 
-// A byte range answer's Content-Range "bytes <first>-<last>/<total>" (or "bytes */<total>"
-// of a 416, first and last then -1).
-struct ContentRange {
-  bool valid = false;
-  std::int64_t first = -1;
-  std::int64_t last = -1;
-  std::int64_t total = -1;
-};
-
-// Decimal digits of text from at up to the end or stop; -1 when there are none or too many.
-std::int64_t DigitsAt(std::string_view text, size_t& at, char stop) {
-  std::int64_t value = 0;
-  size_t digits = 0;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 18) {
-    value = value * 10 + (text[at++] - '0');
-    ++digits;
-  }
-  if (digits == 0 || (at < text.size() ? text[at] != stop : stop != '\0')) return -1;
-  return value;
-}
-
-ContentRange ParseContentRange(std::string_view value) {
-  ContentRange range;
-  constexpr std::string_view unit = "bytes ";
-  if (value.substr(0, unit.size()) != unit) return range;
-  size_t at = unit.size();
-  if (at < value.size() && value[at] == '*') {
-    ++at;
-  } else {
-    range.first = DigitsAt(value, at, '-');
-    if (range.first < 0) return range;
-    ++at;
-    range.last = DigitsAt(value, at, '/');
-    if (range.last < range.first) return range;
-  }
-  if (at >= value.size() || value[at] != '/') return range;
-  ++at;
-  range.total = DigitsAt(value, at, '\0');
-  range.valid = range.total >= 0 && (range.first < 0 || range.last < range.total);
-  return range;
-}
-
 ContentRange ContentRangeOf(CURL* curl) {
   curl_header* header = nullptr;
   if (curl_easy_header(curl, "Content-Range", 0, CURLH_HEADER, -1, &header) != CURLHE_OK) {
@@ -95,13 +56,22 @@ ContentRange ContentRangeOf(CURL* curl) {
   return ParseContentRange(header->value);
 }
 
+AnswerHead HeadOf(CURL* curl) {
+  AnswerHead answer;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
+  curl_off_t length = -1;
+  curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  answer.length = length;
+  answer.range = ContentRangeOf(curl);
+  return answer;
+}
+
 struct Sink {
   HeldFile* held = nullptr;
   CURL* curl = nullptr;
-  std::int64_t asked = 0;  // the first byte asked for (Range: bytes=<asked>-); 0: the whole body
-  bool answered = false;   // the answer's status has been looked at
-  bool discarding = false; // the answer is no body of the resource (an error page)
-  bool rejected = false;   // the answer does not continue the held bytes, or runs past its total
+  HeldBytes asked;                       // what the request asked for
+  std::optional<AnswerMeaning> meaning;  // once the answer's head has been looked at
+  bool rejected = false;  // the answer does not continue the held bytes, or runs past its total
   bool failed = false;
   int error = 0;     // errno of the failed write
   std::string head;  // the body's first bytes, which tell a picture's type
@@ -109,34 +79,24 @@ struct Sink {
 
 void NoteTotal(HeldFile& held, std::int64_t total);
 
-// The first bytes of an answer: whether its body is the resource, continues what the file
-// holds, or starts it afresh. False when it is to be refused.
+// Looks at the answer's head when its first bytes come, and readies the held file for them:
+// a whole body starts the file afresh. False when the transfer is to stop.
 bool TakeAnswer(Sink& sink) {
   HeldFile& held = *sink.held;
-  long status = 0;
-  curl_easy_getinfo(sink.curl, CURLINFO_RESPONSE_CODE, &status);
-  if (status < 200 || status >= 300) {
-    sink.discarding = true;
-    return true;
+  const AnswerHead answer = HeadOf(sink.curl);
+  sink.meaning = MeaningOf(answer, sink.asked);
+  if (*sink.meaning == AnswerMeaning::DoesNotFit) {
+    sink.rejected = true;
+    return false;
   }
-  curl_off_t length = -1;
-  curl_easy_getinfo(sink.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-  if (status == 206) {
-    // Only the range asked for, of the body whose length the held bytes came with, fits.
-    const ContentRange range = ContentRangeOf(sink.curl);
-    const bool fits = range.valid && sink.asked > 0 && range.first == held.size &&
-                      range.total == held.total && range.last == range.total - 1 &&
-                      (length < 0 || length == range.total - range.first);
-    return fits;
-  }
-  // A whole body: the file starts afresh.
+  if (*sink.meaning != AnswerMeaning::StartAfresh) return true;
   if (held.size > 0 && (::ftruncate(held.fd, 0) != 0 || ::lseek(held.fd, 0, SEEK_SET) != 0)) {
     sink.failed = true;
     sink.error = errno;
     return false;
   }
   held.size = 0;
-  NoteTotal(held, length >= 0 ? length : -1);
+  NoteTotal(held, answer.length);
   return true;
 }
 
@@ -144,14 +104,11 @@ size_t WriteToFile(char* data, size_t size, size_t count, void* userdata) {
   Sink& sink = *static_cast<Sink*>(userdata);
   HeldFile& held = *sink.held;
   size_t total = size * count;
-  if (!sink.answered) {
-    sink.answered = true;
-    if (!TakeAnswer(sink)) {
-      if (!sink.failed) sink.rejected = true;
-      return 0;  // makes curl stop the transfer
-    }
+  if (!sink.meaning && !TakeAnswer(sink)) return 0;  // makes curl stop the transfer
+  // An error page, or what a 416 sends: read past, never written.
+  if (*sink.meaning != AnswerMeaning::Append && *sink.meaning != AnswerMeaning::StartAfresh) {
+    return total;
   }
-  if (sink.discarding) return total;
   // Never more than the announced whole: a body that runs past it is no copy of it.
   if (held.total >= 0 && held.size + static_cast<std::int64_t>(total) > held.total) {
     sink.rejected = true;
@@ -222,8 +179,8 @@ Slist HeaderList(const std::vector<Text>& lines) {
 }
 
 DownloadFailure WriteFailureOf(int error) {
-  return error == ENOSPC || error == EDQUOT ? DownloadFailure::DiskFull
-                                            : DownloadFailure::WriteFailed;
+  return WriteErrorOf(error) == WriteError::NoSpace ? DownloadFailure::DiskFull
+                                                    : DownloadFailure::WriteFailed;
 }
 
 // What one finished transfer amounts to. An error page is not a video, a body shorter
@@ -273,8 +230,8 @@ MirrorAttempt Transfer(const std::string& url, curl_slist* headers, HeldFile& he
   sink.curl = curl;
   // Also when the held bytes are all of it: a 416 then says so.
   const bool resuming = held.resumable && held.size > 0 && held.total >= held.size;
-  sink.asked = resuming ? held.size : 0;
-  const std::string range = std::to_string(sink.asked) + "-";
+  sink.asked = {resuming ? held.size : 0, held.total};
+  const std::string range = std::to_string(sink.asked.asked) + "-";
   curl_blob ca{};
   ProgressRelay relay{&progress, &held};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -315,19 +272,18 @@ MirrorAttempt Transfer(const std::string& url, curl_slist* headers, HeldFile& he
   // Set also on a reused connection, whose connect time stays 0.
   curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &connectedAt);
   head = std::move(sink.head);
-  if (resuming && status == 416 && code == CURLE_OK) {
-    // Nothing left to send: whole when the server's length is that of the held bytes.
-    const ContentRange range = ContentRangeOf(curl);
-    if (range.valid && range.first < 0 && range.total == held.size && range.total == held.total) {
-      return {DownloadFailure::None, status};
-    }
-    rejected = true;
-    return {DownloadFailure::HttpStatus, status};
+  // An answer without a body is looked at only now.
+  if (!sink.meaning && code == CURLE_OK) {
+    sink.meaning = MeaningOf(HeadOf(curl), sink.asked);
+    sink.rejected = *sink.meaning == AnswerMeaning::DoesNotFit;
   }
-  // Curl cut off, and still nothing past the announced length in the file.
+  if (sink.meaning == AnswerMeaning::HeldIsWhole && code == CURLE_OK) {
+    return {DownloadFailure::None, status};
+  }
+  // Curl cut off, and nothing that does not fit in the file.
   if (sink.rejected) {
     rejected = true;
-    return {DownloadFailure::CutShort, status};
+    return {status == 416 ? DownloadFailure::HttpStatus : DownloadFailure::CutShort, status};
   }
   MirrorAttempt attempt = AttemptOf(code, sink, status, announced, received, connectedAt > 0);
   // A body continued from held bytes is whole only with all of them.
@@ -435,6 +391,17 @@ std::string ResumeKey(const std::string& native) {
   return key;
 }
 
+// The number text spells in decimal digits alone (at most 18 of them); -1 otherwise.
+std::int64_t DecimalOf(std::string_view text) {
+  if (text.empty() || text.size() > 18) return -1;
+  std::int64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+
 // "<key>-<length>" when name is prefix followed by that (and nothing else); false otherwise.
 bool KeyAndLength(std::string_view name, std::string_view prefix, std::string& key,
                   std::int64_t& length) {
@@ -444,8 +411,7 @@ bool KeyAndLength(std::string_view name, std::string_view prefix, std::string& k
   for (size_t i = 0; i < kKeyDigits; ++i) {
     if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
   }
-  size_t at = kKeyDigits + 1;
-  length = DigitsAt(name, at, '\0');
+  length = DecimalOf(name.substr(kKeyDigits + 1));
   if (length <= 0) return false;
   key = std::string(name.substr(0, kKeyDigits));
   return true;
@@ -525,6 +491,58 @@ void NoteTotal(HeldFile& held, std::int64_t total) {
   if (::rename(held.temp.c_str(), name.c_str()) == 0) held.temp = name;
 }
 
+// Whether a download of the same collection found the disk full.
+bool DiskFoundFull(const DownloadSettings& settings) {
+  return settings.diskFull != nullptr && settings.diskFull->load();
+}
+
+bool DiskWasFull(const DownloadOutcome& outcome) {
+  if (outcome.file == DownloadFailure::DiskFull) return true;
+  return std::any_of(outcome.attempts.begin(), outcome.attempts.end(), [](const MirrorAttempt& a) {
+    return a.failure == DownloadFailure::DiskFull;
+  });
+}
+
+// After the transfers: the held file becomes the target when it holds the whole body;
+// otherwise what it holds of a video is kept as the target's partial (or goes), and an empty
+// file marks the failed video. saved gets the file the body went to.
+void KeepWhatArrived(HeldFile& held, const std::string& native, const Text& path,
+                     const Wanted& wanted, DownloadOutcome& outcome, Text& saved) {
+  const int closeError = ::close(held.fd) == 0 ? 0 : errno;
+  // What a full disk took of a video is its true start (held.size counts the bytes written,
+  // no more): it is kept for the next download, once there is room. The bytes of a write
+  // refused for another reason, or of a close that failed, are not trusted.
+  const bool writeRefused = std::any_of(outcome.attempts.begin(), outcome.attempts.end(),
+                                        [](const MirrorAttempt& a) {
+                                          return a.failure == DownloadFailure::WriteFailed;
+                                        });
+  if (closeError != 0 || writeRefused) held.resumable = false;
+  bool ok = outcome.ok && closeError == 0;
+  // The extension comes from a fixed table, never from the answer.
+  const std::string extension =
+      wanted.picture ? "." + std::string(PictureExtension(wanted.type)) : std::string();
+  const int renameError =
+      ok && ::rename(held.temp.c_str(), (native + extension).c_str()) != 0 ? errno : 0;
+  ok = ok && renameError == 0;
+  if (ok) {
+    saved = path + extension;
+    return;
+  }
+  KeepOrRemove(held);
+  // What a failed video download leaves: an empty file, never a part of a video. A
+  // picture's name is not known without its bytes: nothing is left for it.
+  if (!wanted.picture) {
+    int empty = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (empty >= 0) ::close(empty);
+  }
+  if (outcome.ok) {
+    // The whole body arrived but could not be kept.
+    outcome.attempts[outcome.mirror].failure = WriteFailureOf(closeError ? closeError : renameError);
+    outcome.ok = false;
+    outcome.mirror = -1;
+  }
+}
+
 // The download of a video into path, or of a picture into path + "." + its extension:
 // the busy guard, the temporary file, the transfer slot, the mirrors and the rename. saved
 // gets the file the body went to.
@@ -545,6 +563,10 @@ DownloadOutcome Download(const std::vector<Text>& mirrors, const std::vector<Tex
     outcome.file = DownloadFailure::WriteFailed;
     return outcome;
   }
+  if (DiskFoundFull(settings)) {
+    outcome.file = DownloadFailure::DiskFull;
+    return outcome;
+  }
   {
     std::lock_guard lock(writingMutex);
     if (!writing.insert(native).second) {
@@ -560,7 +582,6 @@ DownloadOutcome Download(const std::vector<Text>& mirrors, const std::vector<Tex
     held.temp = held.folder + "/" + std::string(kTempPrefix) + std::to_string(::getpid()) + "-XXXXXX";
     held.fd = ::mkostemp(held.temp.data(), O_CLOEXEC);
   }
-  const std::string& temp = held.temp;
   if (held.fd < 0) {
     outcome.file = WriteFailureOf(errno);
   } else {
@@ -568,40 +589,17 @@ DownloadOutcome Download(const std::vector<Text>& mirrors, const std::vector<Tex
     const Slist headers = HeaderList(headerLines);
     Wanted wanted{picture};
     transferSlots.acquire();
-    TryMirrors(mirrors, headers.get(), held, settings, progress, wanted, outcome);
-    transferSlots.release();
-    // A disk that refused bytes gets the room of those it took back.
-    for (const MirrorAttempt& attempt : outcome.attempts) {
-      if (attempt.failure == DownloadFailure::DiskFull || attempt.failure == DownloadFailure::WriteFailed) {
-        held.resumable = false;
-      }
-    }
-    const int closeError = ::close(held.fd) == 0 ? 0 : errno;
-    bool ok = outcome.ok && closeError == 0;
-    // The extension comes from a fixed table, never from the answer.
-    const std::string extension =
-        picture ? "." + std::string(PictureExtension(wanted.type)) : std::string();
-    const int renameError =
-        ok && ::rename(temp.c_str(), (native + extension).c_str()) != 0 ? errno : 0;
-    ok = ok && renameError == 0;
-    if (ok) {
-      saved = path + extension;
+    // The disk may have filled while this download waited for its turn.
+    if (DiskFoundFull(settings)) {
+      outcome.file = DownloadFailure::DiskFull;
     } else {
-      KeepOrRemove(held);
-      // What a failed video download leaves: an empty file, never a part of a video. A
-      // picture's name is not known without its bytes: nothing is left for it.
-      if (!picture) {
-        int empty = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (empty >= 0) ::close(empty);
-      }
+      TryMirrors(mirrors, headers.get(), held, settings, progress, wanted, outcome);
     }
-    if (outcome.ok && !ok) {
-      // The whole body arrived but could not be kept.
-      outcome.attempts[outcome.mirror].failure = WriteFailureOf(closeError ? closeError : renameError);
-      outcome.ok = false;
-      outcome.mirror = -1;
-    }
+    transferSlots.release();
+    KeepWhatArrived(held, native, path, wanted, outcome, saved);
   }
+  // No other download of the collection is to try against a full disk.
+  if (settings.diskFull != nullptr && DiskWasFull(outcome)) *settings.diskFull = true;
   std::lock_guard lock(writingMutex);
   writing.erase(native);
   return outcome;
@@ -651,8 +649,7 @@ void RemoveDownloadLeftovers(const Text& folder) {
       const std::string_view rest = name.substr(kTempPrefix.size());
       const size_t dash = rest.find('-');
       if (dash == std::string_view::npos || dash == 0 || dash > 9) continue;
-      size_t at = 0;
-      const std::int64_t writer = DigitsAt(rest.substr(0, dash), at, '\0');
+      const std::int64_t writer = DecimalOf(rest.substr(0, dash));
       if (writer <= 0 || writer == ::getpid() || ::kill(static_cast<pid_t>(writer), 0) == 0 ||
           errno != ESRCH) {
         continue;
@@ -668,19 +665,30 @@ void RemoveDownloadLeftovers(const Text& folder) {
   RemoveLeftoversOfEndedWriters(native, kTempPrefix);
 }
 
-void RemovePartialDownloads(const Text& folder, const std::vector<Text>& kept) {
-  if (folder.empty()) return;
-  std::set<std::string> keys;
-  for (const Text& path : kept) keys.insert(ResumeKey(LocalToUtf8(path)));
-  DIR* dir = ::opendir(LocalToUtf8(folder).c_str());
-  if (!dir) return;
-  while (dirent* entry = ::readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (name.substr(0, kPartialPrefix.size()) != kPartialPrefix) continue;
+std::vector<PartialDownload> ListPartialDownloads(const Text& folder) {
+  std::vector<PartialDownload> partials;
+  std::vector<FolderEntry> entries;
+  if (folder.empty() || !ListFolder(folder, entries)) return partials;
+  // Each file of the folder by the key of its name, so a partial finds the file it is for.
+  std::map<std::string, const FolderEntry*> files;
+  for (const FolderEntry& entry : entries) {
+    if (entry.isFile) files.emplace(ResumeKey(LocalToUtf8(entry.name)), &entry);
+  }
+  for (const FolderEntry& entry : entries) {
     std::string key;
     std::int64_t length = 0;
-    if (KeyAndLength(name, kPartialPrefix, key, length) && keys.count(key)) continue;
-    ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    if (!KeyAndLength(entry.name, kPartialPrefix, key, length)) continue;
+    PartialDownload partial{entry.name, Text(), -1};
+    if (const auto file = files.find(key); file != files.end() && file->second != &entry) {
+      partial.file = file->second->name;
+      partial.fileSize = file->second->size;
+    }
+    partials.push_back(std::move(partial));
   }
-  ::closedir(dir);
+  return partials;
+}
+
+void RemovePartialDownload(const Text& folder, const PartialDownload& partial) {
+  if (folder.empty() || partial.name.empty()) return;
+  DeleteFile(folder + "/" + partial.name);
 }

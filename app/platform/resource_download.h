@@ -3,6 +3,7 @@
 // file. The body goes into a temporary file beside the target and is renamed into place only
 // when the transfer completed, so the target never holds a partial or an error page.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,6 +17,11 @@ struct DownloadSettings {
   long stallTimeoutSeconds = 60;
   // Certificates (PEM) trusted instead of the system's authorities; empty: the system's.
   std::string trustedCertificatePem;
+  // Shared by the downloads of one collection: a download whose write finds the disk full
+  // sets it, and a download that finds it set when its turn to transfer comes asks for
+  // nothing and ends at once (DiskFull): no transfer is tried against a full disk again.
+  // Null: each download finds out for itself.
+  std::atomic<bool>* diskFull = nullptr;
 };
 
 // Bytes of the body received so far and its announced length (-1 while unknown). Called on
@@ -80,7 +86,9 @@ struct DownloadOutcome {
 // single-address form hold for the series as a whole: the file appears only whole, a failure
 // of every address leaves an empty file, nothing half-written is left under the video's
 // name. A failed write (a full disk) ends the series at once: no other address would fare
-// better. The attempts tell, per address, why it gave no video.
+// better; what a full disk took is kept as the partial, the true start of the video. The
+// attempts tell, per address, why it gave no video. What an answer to a range means is
+// range_answer.h's.
 DownloadOutcome DownloadToFile(const std::vector<Text>& mirrors,
                                const std::vector<Text>& headerLines, const Text& path,
                                const DownloadSettings& settings = {},
@@ -117,9 +125,19 @@ Text FindSavedPicture(const Text& stem);
 // instead, so the next download of it continues there.
 void RemoveDownloadLeftovers(const Text& folder);
 
-// Removes from folder the partials of videos (see DownloadToFile) other than those of the
-// files at the paths kept: what is no longer owed.
-void RemovePartialDownloads(const Text& folder, const std::vector<Text>& kept);
+// A partial kept in a folder (what broken transfers of a video received, see
+// DownloadToFile), and the file of that folder it continues, when one is there: a failed
+// download leaves an empty file under the video's name, a whole one the video; a transfer cut
+// by the end of its process leaves none.
+struct PartialDownload {
+  Text name;                  // the partial's own name in the folder
+  Text file;                  // the name of the file it continues; empty when none is there
+  std::int64_t fileSize = -1;  // that file's size; -1 without one
+};
+
+// The partials kept in folder; none when it cannot be read.
+std::vector<PartialDownload> ListPartialDownloads(const Text& folder);
+void RemovePartialDownload(const Text& folder, const PartialDownload& partial);
 
 // How many transfers run at once in this process; more wait for a turn.
 inline constexpr int kConcurrentDownloads = 16;

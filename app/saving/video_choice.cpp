@@ -1,6 +1,7 @@
 #include "app/saving/video_choice.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -55,6 +56,20 @@ void AddOnce(std::vector<Text>& addresses, const std::vector<Text>& more) {
 }
 
 }  // namespace
+
+Text ChosenVideoSize(const Work& work, const VideoChoice& choice) {
+  const auto size = [](std::int64_t width, std::int64_t height) {
+    return width > 0 && height > 0 ? std::to_string(width) + "x" + std::to_string(height) : Text();
+  };
+  Text shown;
+  if (choice.rung >= 0 && choice.rung < static_cast<int>(work.ladder.size())) {
+    const VideoRung& rung = work.ladder[choice.rung];
+    shown = size(rung.width, rung.height);
+  }
+  if (shown.empty()) shown = size(work.playWidth, work.playHeight);
+  if (shown.empty()) shown = size(work.width, work.height);
+  return shown;
+}
 
 bool SoundlessAddress(const Text& address) {
   return address.find("/media-video-hvc1/") != Text::npos;

@@ -35,5 +35,11 @@ struct VideoChoice {
 
 VideoChoice ChooseVideo(const Work& work, VideoQuality quality);
 
+// A video's width and height in pixels, as "<width>x<height>"; empty when either is unknown.
+// The size is that of the video choice saves: its rung's; when the ladder gives none (no
+// rung is chosen, or the chosen one states no size), play_addr's; then the work's own
+// video.width and video.height.
+Text ChosenVideoSize(const Work& work, const VideoChoice& choice);
+
 // An address whose stream has no sound: under "/media-video-hvc1/".
 bool SoundlessAddress(const Text& address);

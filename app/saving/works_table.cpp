@@ -137,8 +137,8 @@ std::string BeijingTimeText(const Text& seconds) {
   return text;
 }
 
-WorksTableRow WorksTableRowOf(const Text& number, const Work& work, const Text& workAddress,
-                              const Text& fileName) {
+WorksTableRow WorksTableRowOf(const Text& number, const Work& work, const VideoChoice& video,
+                              const Text& workAddress, const Text& fileName) {
   WorksTableRow row = RecordedWorkRow(number, work.id, workAddress, fileName);
   row[kTableTitle] = LocalToUtf8(work.title);
   row[kTablePublished] = BeijingTimeText(work.createTime);
@@ -147,9 +147,7 @@ WorksTableRow WorksTableRowOf(const Text& number, const Work& work, const Text& 
     const std::int64_t ms = work.durationMilliseconds;
     row[kTableDuration] = std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100);
   }
-  if (work.width > 0 && work.height > 0) {
-    row[kTableResolution] = std::to_string(work.width) + "x" + std::to_string(work.height);
-  }
+  row[kTableResolution] = ChosenVideoSize(work, video);
   row[kTableLikes] = Count(work.figures.likes);
   row[kTableComments] = Count(work.figures.comments);
   row[kTableSaves] = Count(work.figures.saves);
@@ -285,17 +283,17 @@ namespace {
 
 // Writes bytes to path whole, unless the file holds them already: a collection that changed
 // nothing leaves the folder as it was.
-bool WriteTable(const Text& path, const std::string& bytes) {
+WriteResult WriteTable(const Text& path, const std::string& bytes) {
   RemoveWriteLeftovers(path);
   std::string old;
-  if (ReadWholeFile(path, old) && old == bytes) return true;
+  if (ReadWholeFile(path, old) && old == bytes) return {};
   return WriteSmallFile(path, bytes);
 }
 
 }  // namespace
 
-bool WriteWorksTables(const Text& authorFolder, const std::vector<WorksTableRow>& rows) {
-  const bool csvWritten = WriteTable(WorksCsvPath(authorFolder), WorksCsv(rows));
-  const bool linesWritten = WriteTable(WorksJsonLinesPath(authorFolder), WorksJsonLines(rows));
-  return csvWritten && linesWritten;
+WriteResult WriteWorksTables(const Text& authorFolder, const std::vector<WorksTableRow>& rows) {
+  const WriteResult csv = WriteTable(WorksCsvPath(authorFolder), WorksCsv(rows));
+  const WriteResult lines = WriteTable(WorksJsonLinesPath(authorFolder), WorksJsonLines(rows));
+  return csv ? lines : csv;
 }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/platform/file_system.h"
+#include "app/saving/video_choice.h"
 #include "app/works/work.h"
 #include "common/text_types.h"
 
@@ -41,9 +43,10 @@ using WorksTableRow = std::array<std::string, kTableColumns>;
 Text WorksCsvPath(const Text& authorFolder);
 Text WorksJsonLinesPath(const Text& authorFolder);
 
-// The row of the work numbered number, saved as fileName, at workAddress (GBK texts in).
-WorksTableRow WorksTableRowOf(const Text& number, const Work& work, const Text& workAddress,
-                              const Text& fileName);
+// The row of the work numbered number, its video as video chooses it (its 分辨率 that
+// video's, ChosenVideoSize), saved as fileName, at workAddress (GBK texts in).
+WorksTableRow WorksTableRowOf(const Text& number, const Work& work, const VideoChoice& video,
+                              const Text& workAddress, const Text& fileName);
 // The row of a recorded work the table has no row of and no listing has met: its number,
 // id, address and file alone.
 WorksTableRow RecordedWorkRow(const Text& number, const Text& workId, const Text& workAddress,
@@ -70,5 +73,5 @@ std::vector<WorksTableRow> MergeWorksTable(std::vector<WorksTableRow> earlier,
                                            const std::vector<WorksTableRow>& recorded);
 
 // Writes both tables of the author folder whole (a table that holds these rows already is
-// left untouched); false when one could not be written.
-bool WriteWorksTables(const Text& authorFolder, const std::vector<WorksTableRow>& rows);
+// left untouched); why not, when one could not be written (it then stays as it was).
+WriteResult WriteWorksTables(const Text& authorFolder, const std::vector<WorksTableRow>& rows);

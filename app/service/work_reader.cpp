@@ -123,6 +123,8 @@ Work ReadWork(const JsonDocument& json, const Text& item) {
   const Text addresses = item + ".video['play_addr']['url_list']";
   work.playUrl = json.GetText(addresses + "[0]");
   work.videoMirrors = ReadAddressList(json, addresses);
+  work.playWidth = PixelsAt(json, item + ".video['play_addr'].width");
+  work.playHeight = PixelsAt(json, item + ".video['play_addr'].height");
   work.ladder = ReadVideoLadder(json, item);
   work.post = ReadImagePost(json, item);
   work.pinned = FlagAt(json, item + "['is_top']");

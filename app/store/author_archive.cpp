@@ -49,17 +49,29 @@ std::set<Text> KeysWithVideo(const std::vector<FolderEntry>& entries) {
         postStems.count(PostStem(name, kVideoExtension))) {
       continue;
     }
-    size_t digits = 0;
-    while (digits < name.size() && IsDigit(name[digits])) ++digits;
-    if (digits == 0 || name.compare(digits, kNumberTitleSeparator.size(), kNumberTitleSeparator) != 0) {
-      continue;
-    }
-    keys.insert(name.substr(0, digits));
+    Text key = KeyOfFileName(name);
+    if (!key.empty()) keys.insert(std::move(key));
   }
   return keys;
 }
 
 }  // namespace
+
+Text KeyOfFileName(std::string_view name) {
+  size_t digits = 0;
+  while (digits < name.size() && IsDigit(name[digits])) ++digits;
+  if (digits == 0 || name.substr(digits, kNumberTitleSeparator.size()) != kNumberTitleSeparator) {
+    return Text();
+  }
+  return Text(name.substr(0, digits));
+}
+
+bool PartialSpent(const PartialDownload& partial, const std::set<Text>& recordKeys,
+                  bool recordsRead) {
+  if (partial.file.empty()) return false;
+  if (partial.fileSize > 0) return true;
+  return recordsRead && recordKeys.count(KeyOfFileName(partial.file)) == 0;
+}
 
 std::optional<std::int64_t> RecordKeyNumber(std::string_view key) {
   if (key.empty()) return std::nullopt;

@@ -12,8 +12,10 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 
+#include "app/platform/resource_download.h"
 #include "common/text_types.h"
 
 class CollectionDatabase;
@@ -44,3 +46,15 @@ std::optional<std::int64_t> RecordKeyNumber(std::string_view key);
 // is owed: no video could be told present or missing.
 AuthorArchive ReadAuthorArchive(const CollectionDatabase& database, std::string_view nickname,
                                 const Text& authorFolder);
+
+// The record key a file of the author's folder is named after: the digits its name starts
+// with, when "、" follows them; empty otherwise.
+Text KeyOfFileName(std::string_view name);
+
+// Whether what broken transfers kept of a file of the author's folder (a partial,
+// resource_download.h) is of no more use: the file it continues is whole, or (with the
+// records read) that file's name holds the key of no record of the author (recordKeys). A
+// partial whose file is not there is kept: a transfer cut by the end of its process leaves
+// none, and the partial may be all there is of a recorded work's video.
+bool PartialSpent(const PartialDownload& partial, const std::set<Text>& recordKeys,
+                  bool recordsRead);

@@ -28,13 +28,13 @@ Text CollectionDatabase::ReadSaveFolder() const {
   return ReadProfileValue(path_, kGlobalSection, kSaveFolderKey);
 }
 
-bool CollectionDatabase::WriteSaveFolder(std::string_view saveFolder) const {
+WriteResult CollectionDatabase::WriteSaveFolder(std::string_view saveFolder) const {
   return WriteProfileValue(path_, kGlobalSection, kSaveFolderKey, saveFolder);
 }
 
-bool CollectionDatabase::AddWorkRecord(std::string_view nickname, std::int64_t number,
-                                       std::string_view workId,
-                                       std::string_view playUrl) const {
+WriteResult CollectionDatabase::AddWorkRecord(std::string_view nickname, std::int64_t number,
+                                              std::string_view workId,
+                                              std::string_view playUrl) const {
   std::string value;
   value.reserve(workId.size() + 1 + playUrl.size());
   value.append(workId);
@@ -43,10 +43,10 @@ bool CollectionDatabase::AddWorkRecord(std::string_view nickname, std::int64_t n
   return AddProfileValue(path_, nickname, std::to_string(number), value);
 }
 
-void CollectionDatabase::ForEachRecordOf(
+bool CollectionDatabase::ForEachRecordOf(
     std::string_view nickname,
     const std::function<void(std::string_view key, std::string_view workId)>& visit) const {
-  ForEachSectionEntry(path_, nickname, [&](std::string_view key, std::string_view value) {
+  return ForEachSectionEntry(path_, nickname, [&](std::string_view key, std::string_view value) {
     visit(key, WorkIdOf(value));
   });
 }

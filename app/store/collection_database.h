@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/platform/file_system.h"
 #include "common/text_types.h"
 
 class SeenSet;
@@ -27,15 +28,17 @@ class CollectionDatabase {
 
   // Key "位置" of section "全局存放"; empty when missing.
   Text ReadSaveFolder() const;
-  bool WriteSaveFolder(std::string_view saveFolder) const;
+  WriteResult WriteSaveFolder(std::string_view saveFolder) const;
 
   // Section nickname, key = decimal of number, value = workId + " " + playUrl. A key the
-  // section already holds keeps its record: false then, as when the file cannot be written.
-  bool AddWorkRecord(std::string_view nickname, std::int64_t number, std::string_view workId,
+  // section already holds keeps its record (Taken). A record that cannot be written leaves
+  // every record before it as it was.
+  WriteResult AddWorkRecord(std::string_view nickname, std::int64_t number, std::string_view workId,
                      std::string_view playUrl) const;
 
   // Calls visit(key, workId) for every record of the author's section, in file order.
-  void ForEachRecordOf(
+  // False when the file cannot be read.
+  bool ForEachRecordOf(
       std::string_view nickname,
       const std::function<void(std::string_view key, std::string_view workId)>& visit) const;
 

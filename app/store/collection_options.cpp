@@ -57,10 +57,14 @@ std::optional<std::int64_t> BeijingDayStart(std::string_view text) {
 }
 
 OptionsReading ReadCollectionOptions(const CollectionDatabase& database) {
+  return CollectionOptionsOf(ReadProfileDocument(database.Path()));
+}
+
+OptionsReading CollectionOptionsOf(const ProfileDocument& database) {
   OptionsReading reading;
   CollectionOptions& options = reading.options;
   const auto value = [&database](std::string_view key) {
-    return ReadProfileValue(database.Path(), kGlobalSection, key);
+    return database.Value(kGlobalSection, key);
   };
   const auto problem = [&reading](OptionProblemKind kind, std::string_view key, Text text) {
     reading.problems.push_back({kind, Text(key), std::move(text)});

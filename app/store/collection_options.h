@@ -20,6 +20,7 @@
 #include "common/text_types.h"
 
 class CollectionDatabase;
+class ProfileDocument;
 
 // Key names in GBK.
 inline constexpr std::string_view kFirstDayKey = "\xC6\xF0\xCA\xBC\xC8\xD5\xC6\xDA";  // 起始日期
@@ -65,9 +66,11 @@ struct OptionsReading {
   std::vector<OptionProblem> problems;
 };
 
-// The options of the database file as it is now; defaults when the file or a key is
-// missing.
+// The options of the database file as it is now, read in one read; defaults when the file
+// or a key is missing.
 OptionsReading ReadCollectionOptions(const CollectionDatabase& database);
+// The same, of a document of the database read already.
+OptionsReading CollectionOptionsOf(const ProfileDocument& database);
 
 // Seconds since 1970 of 00:00:00 Beijing time of the day written "YYYY-MM-DD" (years 1970
 // to 9999); nullopt when text is no such day.

@@ -1,11 +1,8 @@
 #include "app/store/profile_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
-#include <unordered_map>
-#include <unordered_set>
-
-#include "app/platform/file_system.h"
 
 namespace {
 
@@ -14,147 +11,6 @@ namespace {
 std::mutex& ProfileLock() {
   static std::mutex lock;
   return lock;
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-// Names compare ignoring ASCII case; a double-byte character compares exactly, so its
-// trail byte (which may look like an ASCII letter) never folds.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(a[i]))) {
-      if (a[i] != b[i]) return false;
-      if (i + 1 < a.size()) {
-        ++i;
-        if (a[i] != b[i]) return false;
-      }
-    } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// The form two names share when they match: ASCII letters folded outside double-byte
-// characters.
-std::string FoldName(std::string_view s) {
-  std::string out(s);
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(out[i]))) {
-      ++i;
-    } else {
-      out[i] = FoldAscii(out[i]);
-    }
-  }
-  return out;
-}
-
-// A text going into one line: CR and LF become spaces so it cannot split the line, and a
-// lead byte left without its trail at the end becomes "?" so it cannot swallow the "]" or
-// "=" written after it.
-Text OneLine(std::string_view s) {
-  Text out(s);
-  for (size_t i = 0; i < out.size(); ++i) {
-    char& c = out[i];
-    if (c == '\r' || c == '\n') {
-      c = ' ';
-    } else if (IsLeadByte(static_cast<unsigned char>(c))) {
-      if (i + 1 == out.size()) {
-        c = '?';
-      } else if (out[i + 1] == '\r' || out[i + 1] == '\n') {
-        c = '?';  // the break becomes a space on the next step
-      } else {
-        ++i;
-      }
-    }
-  }
-  return out;
-}
-
-// A name as it is stored and matched: on one line, blanks trimmed as a read trims them.
-// Trimming can strip the blank a lead byte had taken as its trail; the second OneLine
-// turns that lead byte into "?" before it can swallow the "]" or "=" after the name.
-Text CleanName(std::string_view s) { return OneLine(Trim(OneLine(s))); }
-
-enum class LineKind { Other, Section, Entry };
-
-struct Line {
-  size_t start = 0;       // first byte of the line
-  size_t contentEnd = 0;  // end of the line's text, before CR LF / LF
-  size_t end = 0;         // just after the line's ending (or the end of the file)
-  LineKind kind = LineKind::Other;
-  std::string_view name;   // section name, or entry key
-  std::string_view value;  // entry value
-  bool blank = true;       // nothing but blanks on the line
-};
-
-// Position of the last ']' that is a character of its own, or npos.
-size_t LastClosingBracket(std::string_view s) {
-  size_t found = std::string_view::npos;
-  for (size_t i = 0; i < s.size(); ++i) {
-    if (IsLeadByte(static_cast<unsigned char>(s[i]))) {
-      ++i;
-    } else if (s[i] == ']') {
-      found = i;
-    }
-  }
-  return found;
-}
-
-Line ClassifyLine(std::string_view content, size_t start, size_t contentEnd, size_t end) {
-  Line line;
-  line.start = start;
-  line.contentEnd = contentEnd;
-  line.end = end;
-  std::string_view text = content.substr(start, contentEnd - start);
-  if (start == 0 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-  std::string_view trimmed = Trim(text);
-  line.blank = trimmed.empty();
-  if (trimmed.empty() || trimmed.front() == ';') return line;
-  if (trimmed.front() == '[') {
-    std::string_view inner = trimmed.substr(1);
-    size_t close = LastClosingBracket(inner);
-    if (close != std::string_view::npos) {
-      line.kind = LineKind::Section;
-      line.name = Trim(inner.substr(0, close));
-    }
-    return line;
-  }
-  // '=' (0x3D) is never the trail byte of a GBK character, so a plain search is safe.
-  size_t equals = trimmed.find('=');
-  if (equals != std::string_view::npos) {
-    line.kind = LineKind::Entry;
-    line.name = Trim(trimmed.substr(0, equals));
-    line.value = Trim(trimmed.substr(equals + 1));
-  }
-  return line;
-}
-
-// Calls visit(line) for each line; visit returns false to stop.
-template <typename Visit>
-void ScanLines(std::string_view content, Visit visit) {
-  size_t pos = 0;
-  while (pos < content.size()) {
-    size_t lf = content.find('\n', pos);
-    size_t end = lf == std::string_view::npos ? content.size() : lf + 1;
-    size_t contentEnd = lf == std::string_view::npos ? content.size() : lf;
-    while (contentEnd > pos && content[contentEnd - 1] == '\r') --contentEnd;
-    if (!visit(ClassifyLine(content, pos, contentEnd, end))) return;
-    pos = end;
-  }
-}
-
-bool ReadProfile(const Text& path, std::string& content) {
-  return ReadWholeFile(path, content);
 }
 
 // The text of the file as the last write left it. A record write reads the whole database
@@ -188,182 +44,90 @@ bool CacheHolds(const LastWritten& cache, const Text& path, const FileStamp& sta
          part.compare(0, tail, text, from, tail) == 0 && part.size() == tail;
 }
 
-}  // namespace
-
-Text ReadProfileValue(const Text& path, std::string_view section, std::string_view key) {
-  std::string content;
-  if (!ReadProfile(path, content)) return Text();
-  Text wantedSection = CleanName(section);
-  Text wantedKey = CleanName(key);
-  bool inSection = false;
-  bool sectionSeen = false;
-  Text result;
-  ScanLines(content, [&](const Line& line) {
-    if (line.kind == LineKind::Section) {
-      if (sectionSeen) return false;  // the first section of that name is the one read
-      inSection = SameName(line.name, wantedSection);
-      sectionSeen = inSection;
-    } else if (inSection && line.kind == LineKind::Entry && SameName(line.name, wantedKey)) {
-      result.assign(line.value);
-      return false;
-    }
-    return true;
-  });
-  return result;
-}
-
-namespace {
-
-// What a write does to an entry that is already there.
-enum class Existing { Replace, Keep };
-
-bool PutProfileValue(const Text& path, std::string_view section, std::string_view key,
-                     std::string_view value, Existing existing) {
-  if (path.empty()) return false;
-  std::lock_guard lock(ProfileLock());
+// Reads the file's text into content, from the cache when it still holds it. A missing file
+// reads as empty; one that is there but cannot be read gives why.
+WriteResult ReadForChange(const Text& path, std::string& content, FileStamp& stamp) {
   LastWritten& cache = Cache();
-  std::string content;
-  FileStamp stamp;
-  bool exists = StampOf(path, stamp);
+  const bool exists = StampOf(path, stamp);
   if (exists && CacheHolds(cache, path, stamp)) {
     content.swap(cache.content);
-  } else if (!ReadProfile(path, content)) {
-    // A missing file is created; one that exists but cannot be read is left alone.
-    if (exists || PathExists(path)) return false;
+  } else if (!ReadWholeFile(path, content)) {
+    const int error = errno;
+    if (exists || PathExists(path)) return {WriteErrorOf(error)};
     content.clear();
   }
   cache.path.clear();
   cache.content.clear();
+  return {};
+}
 
-  Text wantedSection = CleanName(section);
-  Text wantedKey = CleanName(key);
-  Text cleanValue = OneLine(value);
-
-  bool inSection = false;
-  bool sectionFound = false;
-  size_t insertAt = 0;            // end of the section's last non-blank line
-  bool insertNeedsBreak = false;  // that line has no line ending (end of file)
-  Line keyLine;
-  bool keyFound = false;
-  ScanLines(content, [&](const Line& line) {
-    if (line.kind == LineKind::Section) {
-      if (sectionFound) return false;  // the matched section ends here
-      inSection = SameName(line.name, wantedSection);
-      sectionFound = inSection;
-    } else if (inSection && line.kind == LineKind::Entry && SameName(line.name, wantedKey)) {
-      keyLine = line;
-      keyFound = true;
-      return false;
-    }
-    if (inSection && !line.blank) {
-      insertAt = line.end;
-      insertNeedsBreak = content[line.end - 1] != '\n';
-    }
-    return true;
-  });
-
-  // The text read is dropped from the cache above: a kept entry costs the next write a read.
-  if (keyFound && existing == Existing::Keep) return false;
-
-  // The change is spliced into the text in place: the rest of the file is not copied.
-  std::string entry;
-  if (keyFound) {
-    // Replace the entry's text, keeping the stored key and the line's ending.
-    entry.append(keyLine.name);
-    entry.push_back('=');
-    entry.append(cleanValue);
-    content.replace(keyLine.start, keyLine.contentEnd - keyLine.start, entry);
-  } else if (sectionFound) {
-    if (insertNeedsBreak) entry.append("\r\n");
-    entry.append(wantedKey);
-    entry.push_back('=');
-    entry.append(cleanValue);
-    entry.append("\r\n");
-    content.insert(insertAt, entry);
-  } else {
-    if (!content.empty() && content.back() != '\n') entry.append("\r\n");
-    entry.push_back('[');
-    entry.append(wantedSection);
-    entry.append("]\r\n");
-    entry.append(wantedKey);
-    entry.push_back('=');
-    entry.append(cleanValue);
-    entry.append("\r\n");
-    content.append(entry);
-  }
-  if (!WriteWholeFile(path, std::string_view(content), stamp)) return false;
+// Changes the file's document and replaces the file with it, under the lock. change returns
+// false to leave the file as it is (Taken).
+WriteResult ChangeProfile(const Text& path, const std::function<bool(ProfileDocument&)>& change) {
+  if (path.empty()) return {WriteError::Other};
+  std::lock_guard lock(ProfileLock());
+  std::string content;
+  FileStamp stamp;
+  if (const WriteResult read = ReadForChange(path, content, stamp); !read) return read;
+  ProfileDocument document(std::move(content));
+  // The text read is not put back into the cache: a kept entry costs the next write a read.
+  if (!change(document)) return {WriteError::Taken};
+  content = document.TakeContent();
+  const WriteResult written = WriteWholeFile(path, std::string_view(content), stamp);
+  if (!written) return written;
+  LastWritten& cache = Cache();
   cache.path = path;
   cache.stamp = stamp;
   cache.content.swap(content);
-  return true;
+  return written;
 }
 
 }  // namespace
 
-bool WriteProfileValue(const Text& path, std::string_view section, std::string_view key,
-                       std::string_view value) {
-  return PutProfileValue(path, section, key, value, Existing::Replace);
+ProfileDocument ReadProfileDocument(const Text& path) {
+  std::string content;
+  if (!ReadWholeFile(path, content)) content.clear();
+  return ProfileDocument(std::move(content));
 }
 
-bool AddProfileValue(const Text& path, std::string_view section, std::string_view key,
-                     std::string_view value) {
-  return PutProfileValue(path, section, key, value, Existing::Keep);
+Text ReadProfileValue(const Text& path, std::string_view section, std::string_view key) {
+  return ReadProfileDocument(path).Value(section, key);
+}
+
+WriteResult WriteProfileValue(const Text& path, std::string_view section, std::string_view key,
+                              std::string_view value) {
+  return ChangeProfile(path, [&](ProfileDocument& document) {
+    return document.Put(section, key, value);
+  });
+}
+
+WriteResult WriteProfileValues(const Text& path, std::string_view section,
+                               const std::vector<std::pair<Text, Text>>& entries) {
+  return ChangeProfile(path, [&](ProfileDocument& document) {
+    for (const auto& [key, value] : entries) document.Put(section, key, value);
+    return true;
+  });
+}
+
+WriteResult AddProfileValue(const Text& path, std::string_view section, std::string_view key,
+                            std::string_view value) {
+  return ChangeProfile(path, [&](ProfileDocument& document) {
+    return document.Put(section, key, value, ProfileDocument::Existing::Keep);
+  });
 }
 
 std::vector<Text> ListProfileSections(const Text& path) {
-  std::vector<Text> names;
-  std::string content;
-  if (!ReadProfile(path, content)) return names;
-  std::unordered_set<std::string> known;
-  ScanLines(content, [&](const Line& line) {
-    if (line.kind == LineKind::Section && known.insert(FoldName(line.name)).second) {
-      names.emplace_back(line.name);
-    }
-    return true;
-  });
-  return names;
-}
-
-bool SameProfileName(std::string_view written, std::string_view name) {
-  return SameName(CleanName(written), CleanName(name));
+  return ReadProfileDocument(path).SectionNames();
 }
 
 std::vector<ProfileSection> ReadProfileSections(const Text& path) {
-  std::vector<ProfileSection> sections;
-  std::string content;
-  if (!ReadProfile(path, content)) return sections;
-  std::unordered_map<std::string, size_t> placeOf;  // folded name -> place in sections
-  ProfileSection* current = nullptr;
-  ScanLines(content, [&](const Line& line) {
-    if (line.kind == LineKind::Section) {
-      const auto [place, isNew] = placeOf.emplace(FoldName(line.name), sections.size());
-      if (isNew) sections.push_back({Text(line.name), {}});
-      current = &sections[place->second];
-    } else if (current != nullptr && line.kind == LineKind::Entry) {
-      current->entries.emplace_back(Text(line.name), Text(line.value));
-    }
-    return true;
-  });
-  return sections;
+  return ReadProfileDocument(path).Sections();
 }
 
-bool ForEachProfileEntry(
-    const Text& path,
-    const std::function<void(std::string_view section, std::string_view key,
-                             std::string_view value)>& visit) {
+bool ForEachProfileEntry(const Text& path, const ProfileDocument::EntryVisit& visit) {
   std::string content;
-  if (!ReadProfile(path, content)) return false;
-  bool inSection = false;
-  std::string_view section;
-  ScanLines(content, [&](const Line& line) {
-    if (line.kind == LineKind::Section) {
-      inSection = true;
-      section = line.name;
-    } else if (inSection && line.kind == LineKind::Entry) {
-      visit(section, line.name, line.value);
-    }
-    return true;
-  });
+  if (!ReadWholeFile(path, content)) return false;
+  ProfileDocument(std::move(content)).ForEachEntry(visit);
   return true;
 }
 
@@ -371,16 +135,7 @@ bool ForEachSectionEntry(
     const Text& path, std::string_view section,
     const std::function<void(std::string_view key, std::string_view value)>& visit) {
   std::string content;
-  if (!ReadProfile(path, content)) return false;
-  const Text wanted = CleanName(section);
-  bool inSection = false;
-  ScanLines(content, [&](const Line& line) {
-    if (line.kind == LineKind::Section) {
-      inSection = SameName(line.name, wanted);
-    } else if (inSection && line.kind == LineKind::Entry) {
-      visit(line.name, line.value);
-    }
-    return true;
-  });
+  if (!ReadWholeFile(path, content)) return false;
+  ProfileDocument(std::move(content)).ForEachEntryOf(section, visit);
   return true;
 }

@@ -16,6 +16,10 @@ class SeenSet {
   // Safe from any thread: the start-up fill and the listing may run at the same time.
   bool Add(std::string_view key);
 
+  // Takes key out again: a work the listing met but could not record is not taken, and a
+  // later collection meets it as new.
+  void Remove(std::string_view key);
+
   std::size_t Size() const;
 
  private:

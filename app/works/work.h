@@ -83,6 +83,8 @@ struct Work {
   // shows and the record keeps, usable or not.
   Text playUrl;
   std::vector<Text> videoMirrors;  // the addresses of that url_list that may be asked
+  int playWidth = 0;  // video.play_addr.width and height; 0 when not given
+  int playHeight = 0;
   // video.bit_rate[], in the answer's order; empty when the answer has no ladder. Which rung
   // is saved is chosen by the collection (app/saving/video_choice.h).
   std::vector<VideoRung> ladder;

@@ -119,11 +119,17 @@ TEST(DevToolsConnectionTest, ErrorsTooLongAnswersAndSilenceEndTheirCallsWithWhy)
   EXPECT_EQ(reply.error, "answer too long");
   EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
 
-  // No answer at all: the call ends when its time is up.
+  EXPECT_TRUE(peer.connection->Open());
+
+  // No answer at all: the call ends when its time is up, and a browser that stopped
+  // answering is let go, so no later wait on it lasts.
   reply = peer.connection->Call("A.silent", "{}", {}, 200ms);
   EXPECT_FALSE(reply.answered);
   EXPECT_EQ(reply.error, "timed out");
-  EXPECT_TRUE(peer.connection->Open());
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  while (peer.connection->Open() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+  EXPECT_FALSE(peer.connection->Open());
+  EXPECT_EQ(peer.connection->Call("A.after", "{}", {}, 60s).error, "browser gone");
 }
 
 TEST(DevToolsConnectionTest, EventsReachTheMailboxOfTheirSessionUntilItIsDetached) {

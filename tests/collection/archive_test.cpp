@@ -9,15 +9,27 @@
 
 namespace {
 
-class ArchiveTest : public WorkflowFixture {};
+class ArchiveTest : public WorkflowFixture {
+ protected:
+  // A record line of the database for work under key.
+  std::string RecordLine(const std::string& key, const FakeWork& work) const {
+    return key + "=" + work.awemeId + " " + service.PlayUrl(work.awemeId) + "\r\n";
+  }
+  // Appends the lines (UTF-8) to the database as a hand would, then starts a new run over
+  // it; gives the database's bytes then.
+  std::string EditDatabase(const std::string& lines) {
+    const auto database = ProgramFolder() / "数据库文件.ini";
+    WriteFileBytes(database, ReadFileBytes(database) + Utf8ToLocal(lines));
+    NewRun();
+    return ReadFileBytes(database);
+  }
+};
 
 TEST_F(ArchiveTest, AnArchiveEditedByHand) {
   const FakeAuthor author = MakeFakeAuthor(41, "作者乙", 7, 5000);
   service.AddAuthor(author);
   const auto& w = author.works;  // w[0], w[1] new; w[2..6] recorded before
-  auto record = [&](const std::string& key, const FakeWork& work) {
-    return key + "=" + work.awemeId + " " + service.PlayUrl(work.awemeId) + "\r\n";
-  };
+  auto record = [&](const std::string& key, const FakeWork& work) { return RecordLine(key, work); };
   auto title = [&](const FakeWork& work) { return FakeTitleAsSaved(work.desc); };
   const std::string section = "[作者乙]\r\n" + record("abc", w[2]) + record("1", w[3]) +
                               record("3", w[4]) + record("4", w[5]) + record("3000000000", w[6]);
@@ -26,10 +38,7 @@ TEST_F(ArchiveTest, AnArchiveEditedByHand) {
   WriteFileBytes(folder / ("1、" + title(w[3]) + ".mp4"), "kept");
   WriteFileBytes(folder / "4、an empty file of an earlier run.mp4", "");
   WriteFileBytes(folder / ("4、" + title(w[5]) + ".mp4"), "kept");
-  const auto database = ProgramFolder() / "数据库文件.ini";
-  WriteFileBytes(database, ReadFileBytes(database) + Utf8ToLocal(section));
-  NewRun();
-  const std::string written = ReadFileBytes(database);
+  const std::string written = EditDatabase(section);
 
   Collect(service.ShortLink(w[0].awemeId));
 
@@ -56,7 +65,7 @@ TEST_F(ArchiveTest, AnArchiveEditedByHand) {
   for (int i : {2, 3, 5}) EXPECT_EQ(VideoRequestsFor(w[i].awemeId), 0) << i;
 
   // Every line as it was; the two new records added at the end of the author's section.
-  EXPECT_EQ(ReadFileBytes(database),
+  EXPECT_EQ(ReadFileBytes(ProgramFolder() / "数据库文件.ini"),
             written + Utf8ToLocal(record("3000000001", w[0]) + record("3000000002", w[1])));
 }
 
@@ -89,6 +98,45 @@ TEST_F(ArchiveTest, AnOwedWorkTheListingNeverMeetsEndsItAtItsEnd) {
     std::filesystem::remove_all(SaveFolder() / "作者丙");
     std::filesystem::remove(ProgramFolder() / "数据库文件.ini");
   }
+}
+
+// A section split in two by hand, another author's section between its parts: the
+// collection reads both parts as one section. The works owed in either part are fetched under
+// their keys, the others are known, and the new work's record lands above the highest key of
+// both, at the end of the last part.
+TEST_F(ArchiveTest, ASectionSplitInTwoIsReadWhole) {
+  const FakeAuthor author = MakeFakeAuthor(46, "作者丁", 6, 5000);
+  service.AddAuthor(author);
+  const auto& w = author.works;  // w[0] new; w[1], w[2] in the first part, w[3..5] in the second
+  auto record = [&](const std::string& key, const FakeWork& work) { return RecordLine(key, work); };
+  const std::string split = "[作者丁]\r\n" + record("2", w[1]) + record("3", w[2]) +
+                            "[别人]\r\n1=7000000000000000001 http://other\r\n[作者丁]\r\n" +
+                            record("7", w[3]) + record("8", w[4]) + record("9", w[5]);
+  const std::filesystem::path folder = SaveFolder() / author.nickname;
+  std::filesystem::create_directories(folder);
+  for (const auto& [key, work] : {std::pair{"2", &w[1]}, std::pair{"8", &w[4]}, std::pair{"9", &w[5]}}) {
+    WriteFileBytes(folder / (std::string(key) + "、" + FakeTitleAsSaved(work->desc) + ".mp4"), "kept");
+  }
+  const std::string written = EditDatabase(split);
+
+  Collect(service.ShortLink(w[0].awemeId));
+
+  // The new work above 9, then the owed works of each part, "3" and "7".
+  ASSERT_EQ(desktop->RowCount(), 3);
+  const std::vector<std::pair<std::string, const FakeWork*>> rows = {
+      {"10", &w[0]}, {"3", &w[2]}, {"7", &w[3]}};
+  for (int r = 0; r < 3; ++r) {
+    SCOPED_TRACE(rows[r].first);
+    EXPECT_EQ(Cell(r, 0), rows[r].first);
+    EXPECT_EQ(Cell(r, 2), rows[r].second->awemeId);
+    EXPECT_EQ(Cell(r, 3), "真");
+    EXPECT_EQ(ReadFileBytes(VideoPath(author.nickname, r)), FakeVideoBytes(rows[r].second->awemeId, 5000));
+  }
+  for (int i : {1, 4, 5}) EXPECT_EQ(VideoRequestsFor(w[i].awemeId), 0) << i;
+  EXPECT_EQ(ReadFileBytes(ProgramFolder() / "数据库文件.ini"), written + Utf8ToLocal(record("10", w[0])));
+  // The works table holds a row for every record of both parts.
+  const std::string table = ReadFileBytes(folder / "作品信息.csv");
+  for (const FakeWork& work : w) EXPECT_NE(table.find(work.awemeId), std::string::npos) << work.awemeId;
 }
 
 }  // namespace

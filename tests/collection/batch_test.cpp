@@ -9,6 +9,10 @@
 
 namespace {
 
+// The buttons as a press takes them and as it gives them back.
+const Text kButtonsTaken = Utf8ToLocal("SetPressButtons:采集中:0:更新全部作者:0");
+const Text kButtonsBack = Utf8ToLocal("SetPressButtons:采集:1:更新全部作者:1");
+
 struct AuthorLine {
   std::string nickname;
   int listed = 0;
@@ -70,8 +74,8 @@ class BatchTest : public WorkflowFixture {
     const std::vector<Text> calls = desktop->Calls();
     int back = 0;
     for (const Text& call : calls) {
-      if (call == "SetCollectEnabled:0") back = 0;
-      if (call == "SetCollectEnabled:1") ++back;
+      if (call == kButtonsTaken) back = 0;
+      if (call == kButtonsBack) ++back;
     }
     return back;
   }
@@ -160,7 +164,7 @@ TEST_F(BatchTest, AuthorsCollectedOneAfterAnotherIntoOneList) {
   // The button stayed taken through all three and came back once, before the last notice.
   EXPECT_EQ(ButtonGivenBack(), 1);
   const std::vector<Text> calls = desktop->Calls();
-  const auto back = std::find(calls.begin(), calls.end(), Text("SetCollectEnabled:1"));
+  const auto back = std::find(calls.begin(), calls.end(), kButtonsBack);
   const auto summary = std::find(calls.begin(), calls.end(),
                                  "PopUpNotice:" + Utf8ToLocal(notices.back()));
   EXPECT_LT(back, summary);

@@ -252,4 +252,28 @@ TEST_F(CollectionOptionsTest, TheWorksTableHoldsEveryRecordedWorkOnce) {
   EXPECT_EQ(ReadFileBytes(SaveFolder() / a.nickname / "作品信息.jsonl"), before);
 }
 
+// 分辨率 is the size of the video saved: the chosen rung's, and for a work without a ladder
+// play_addr's (the fake states it there and in video.width and video.height, as real
+// answers do).
+TEST_F(CollectionOptionsTest, TheWorksTableShowsTheSizeOfEachVideoSaved) {
+  FakeAuthor a = MakeFakeAuthor(37, "分辨率作者", 3, 3000);
+  a.works[1].noLadder = true;
+  a.works[1].width = 1920;
+  a.works[1].height = 1080;
+  a.works[2].ladder.resize(2);
+  a.works[2].ladder[1].width = 720;
+  a.works[2].ladder[1].height = 1280;
+  service.AddAuthor(a);
+  Collect(service.ShortLink(a.works[0].awemeId));
+
+  const std::vector<WorksTableRow> table = Table(a);
+  ASSERT_EQ(table.size(), 3u);
+  EXPECT_EQ(table[0][kTableResolution], "720x1280") << "play_addr's own rungs";
+  EXPECT_EQ(table[1][kTableResolution], "1920x1080") << "no ladder";
+  EXPECT_EQ(table[2][kTableResolution], "1080x1920") << "the rung saved, not video.width";
+  EXPECT_EQ(ReadFileBytes(VideoPath(a.nickname, 1)), FakeVideoBytes(a.works[1].awemeId, 3000))
+      << "a work without a ladder is saved from play_addr";
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(Cell(r, 3), "真") << r;
+}
+
 }  // namespace

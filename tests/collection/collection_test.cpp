@@ -227,4 +227,60 @@ TEST_F(CollectionTest, VideoThatFailsOnceIsFetchedAgainAndCountsAsDownloaded) {
   EXPECT_EQ(desktop->RowTooltip(4), "");
 }
 
+// What broken transfers kept of an owed work's video stays until the work is whole: a
+// collection whose listing stops before the work leaves it, and the next one that meets the
+// work asks only for the rest.
+TEST_F(CollectionTest, AnOwedWorksPartialOutlivesACollectionThatDoesNotReachIt) {
+  const FakeWork& owed = author.works[10];  // on the second page
+  const std::filesystem::path folder = SaveFolder() / author.nickname;
+  const auto partials = [&] {
+    std::vector<std::pair<std::string, std::uintmax_t>> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".trawlix-partial-", 0) == 0) found.emplace_back(name, entry.file_size());
+    }
+    return found;
+  };
+  // The first collection: every transfer of the work is cut, so it ends owed with a part.
+  service.Fail({FakeRoute::Video, FakeFault::CutMidBody, owed.awemeId, -1});
+  Collect(service.ShortLink(author.works[0].awemeId));
+  ASSERT_EQ(Cell(10, 3), "假");
+  const auto kept = partials();
+  ASSERT_EQ(kept.size(), 1u);
+  ASSERT_GT(kept[0].second, 0u);
+  ASSERT_LT(kept[0].second, owed.videoSize);
+
+  // The second: the listing stops at its second page, which the service refuses, before
+  // the owed work.
+  service.ClearFaults();
+  service.Fail({FakeRoute::Listing, FakeFault::ErrorStatus, author.works[7].awemeId, -1});
+  NewRun();
+  Collect(service.ShortLink(author.works[0].awemeId));
+  EXPECT_EQ(desktop->RowCount(), 0);
+  EXPECT_EQ(partials(), kept) << "the owed work's partial went";
+
+  // The third meets the work and continues it from where the part ends.
+  service.ClearFaults();
+  NewRun();
+  const size_t before = service.Requests().size();
+  Collect(service.ShortLink(author.works[0].awemeId));
+  ASSERT_EQ(desktop->RowCount(), 1);
+  EXPECT_EQ(Cell(0, 0), "11");
+  EXPECT_EQ(Cell(0, 3), "真");
+  EXPECT_EQ(ReadFileBytes(VideoPath(author.nickname, 0)), FakeVideoBytes(owed.awemeId, owed.videoSize));
+  const std::vector<FakeRequest> requests = service.Requests();
+  std::vector<FakeRequest> asked;
+  for (size_t i = before; i < requests.size(); ++i) {
+    const FakeRequest& r = requests[i];
+    if (r.route == FakeRoute::Video && r.target.find(owed.awemeId) != std::string::npos) asked.push_back(r);
+  }
+  // Its address, and where it leads: each asked only for the rest.
+  ASSERT_FALSE(asked.empty());
+  for (const FakeRequest& r : asked) {
+    EXPECT_NE(r.head.find("Range: bytes=" + std::to_string(kept[0].second) + "-"), std::string::npos)
+        << r.head;
+  }
+  EXPECT_TRUE(partials().empty());
+}
+
 }  // namespace

@@ -26,8 +26,7 @@ class LinkIntakeTest : public WorkflowFixture {
   // before the click handler takes it, which the window's queued calls rule out.)
   void CollectRefused(const std::string& text) {
     desktop->SetLinkText(Utf8ToLocal(text));
-    desktop->SetCollectCaption(Text(kCollectingCaption));
-    desktop->SetCollectEnabled(false);
+    ASSERT_TRUE(workflow->pressGate.TryTake(*desktop, PressStage::Collecting));
     CollectFromLink(workflow);
     EXPECT_TRUE(desktop->CollectEnabled());
     EXPECT_EQ(LocalToUtf8(desktop->CollectCaption()), "采集");
@@ -75,6 +74,7 @@ TEST_F(LinkIntakeTest, TextsThatNameNoWorkEndAtTheMessage) {
     ASSERT_EQ(desktop->Messages().size(), messages + 1);
     EXPECT_EQ(LocalToUtf8(desktop->Messages().back().text), "请输入正确的作品链接");
     EXPECT_EQ(LocalToUtf8(desktop->Messages().back().title), "信息：");
+    EXPECT_TRUE(desktop->Messages().back().buttonsBack) << "back before the box waits for its OK";
     // No lookup of an older or an empty id, no listing, no summary that says 0.
     EXPECT_TRUE(DetailTargets().empty());
     EXPECT_TRUE(LocatedIds().empty());

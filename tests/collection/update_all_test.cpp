@@ -194,13 +194,9 @@ TEST_F(UpdateAllTest, ButtonsShowThePressUntilItsSummary) {
                          return LocalToUtf8(call).rfind("PopUpNotice:更新全部作者已完毕", 0) == 0;
                        }) - calls.begin();
   ASSERT_LT(summary, static_cast<long>(calls.size()));
-  // Both taken before anything else, both given back before the summary.
-  EXPECT_EQ(at("SetCollectCaption:采集中"), 0);
-  EXPECT_LT(at("SetUpdateAllCaption:更新中"), at("SetCollectEnabled:0"));
-  EXPECT_LT(at("SetUpdateAllEnabled:0"), at("SetUpdateAllEnabled:1"));
-  EXPECT_LT(at("SetCollectEnabled:1"), summary);
-  EXPECT_LT(at("SetUpdateAllEnabled:1"), summary);
-  EXPECT_LT(at("SetUpdateAllCaption:更新全部作者"), summary);
+  // Both taken at once before anything else, both given back at once before the summary.
+  EXPECT_EQ(at("SetPressButtons:采集中:0:更新中:0"), 0);
+  EXPECT_LT(at("SetPressButtons:采集:1:更新全部作者:1"), summary);
 }
 
 TEST_F(UpdateAllTest, AuthorIsLearnedFromTheHighestRecordStillThereAndKeepsItsSection) {
@@ -287,6 +283,7 @@ TEST_F(UpdateAllTest, DatabaseWithoutAuthorsGetsAMessageAndTheButtonsBack) {
   ASSERT_EQ(desktop->Messages().size(), 1u);
   EXPECT_EQ(LocalToUtf8(desktop->Messages()[0].text),
             "数据库里还没有可以更新的作者：先粘贴作者的作品链接，点击采集。");
+  EXPECT_TRUE(desktop->Messages()[0].buttonsBack) << "back before the box waits for its OK";
   EXPECT_TRUE(desktop->CollectEnabled());
   EXPECT_TRUE(desktop->UpdateAllEnabled());
   EXPECT_EQ(service.CountRequests(FakeRoute::Detail), 0);

@@ -160,21 +160,16 @@ TEST_F(VerifyDownloadsTest, PostRowIsWholeOnlyWithEveryPartAndCountsOnce) {
 
 TEST_F(VerifyDownloadsTest, ButtonComesBackBeforeTheSummary) {
   AddRow(0, "一");
-  desktop->SetCollectCaption(Text(kCollectingCaption));
-  desktop->SetCollectEnabled(false);
+  ASSERT_TRUE(workflow->pressGate.TryTake(*desktop, PressStage::Collecting));
   Verify();
   const std::vector<Text> calls = desktop->Calls();
-  auto at = [&](const Text& call) {
-    return std::find(calls.begin(), calls.end(), call) - calls.begin();
-  };
-  const auto caption = at("SetCollectCaption:" + Text(kCollectCaption));
-  const auto enabled = at("SetCollectEnabled:1");
+  const auto back = std::find(calls.begin(), calls.end(),
+                              Utf8ToLocal("SetPressButtons:采集:1:更新全部作者:1")) - calls.begin();
   const auto summary = std::find_if(calls.begin(), calls.end(), [](const Text& c) {
                          return LocalToUtf8(c).find("PopUpNotice:当前作者已采集完毕") == 0;
                        }) - calls.begin();
   ASSERT_LT(summary, static_cast<long>(calls.size()));
-  EXPECT_LT(caption, enabled);
-  EXPECT_LT(enabled, summary);
+  EXPECT_LT(back, summary);
 }
 
 TEST_F(VerifyDownloadsTest, RunningDownloadIsWaitedForNotRepeated) {

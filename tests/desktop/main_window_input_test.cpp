@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTreeView>
 #include <QUrl>
@@ -23,42 +24,40 @@ namespace {
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
 
-TEST(MainWindowInputTest, EnlargingGrowsOnlyTheListAndTheStartSizeIsTheLeast) {
+// The window's first size is no bound: it shrinks to what its texts need (the fit itself is
+// window_fit_test.cpp's) and grows without end, the list taking what it gains.
+TEST(MainWindowInputTest, TheListTakesWhatTheWindowGains) {
   MainWindow window;
   window.ShowAtPlace();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   const QSize start = window.size();
-  EXPECT_EQ(window.minimumSize(), start);
-  std::map<QWidget*, QRect> places;
-  for (QWidget* child : window.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-    if (child->isVisible()) places[child] = child->geometry();
+  const QSize least = window.minimumSize();
+  EXPECT_LT(least.width(), start.width());
+  EXPECT_LT(least.height(), start.height());
+  const QSize list = window.WorkList()->size();
+  std::map<QWidget*, QSize> fixed;  // what keeps its size
+  for (QWidget* w : {static_cast<QWidget*>(window.CollectButton()),
+                     static_cast<QWidget*>(window.UpdateAllButton()),
+                     static_cast<QWidget*>(window.LoginButton())}) {
+    fixed[w] = w->size();
   }
-  ASSERT_GE(places.size(), 8u);
 
-  struct Case {
-    QSize asked;
-    QSize list;  // the list's size then
-  };
-  const Case cases[] = {
-      {start + QSize(300, 200), {780, 592}},
-      {start + QSize(0, 50), {480, 442}},
-      {start + QSize(120, 0), {600, 392}},
-      {QSize(200, 150), {480, 392}},  // smaller than the start: held at the start size
-      {start, {480, 392}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.asked.width());
-    window.resize(c.asked);
+  for (const QSize gained : {QSize(300, 200), QSize(0, 50), QSize(120, 0)}) {
+    SCOPED_TRACE(gained.width() * 1000 + gained.height());
+    window.resize(start + gained);
     QApplication::processEvents();
-    EXPECT_EQ(window.size(), c.asked.expandedTo(start));
-    for (const auto& [child, place] : places) {
-      if (child == window.WorkList()) {
-        EXPECT_EQ(child->geometry(), QRect(place.topLeft(), c.list));
-      } else {
-        EXPECT_EQ(child->geometry(), place) << child->objectName().toStdString();
-      }
-    }
+    EXPECT_EQ(window.size(), start + gained);
+    EXPECT_EQ(window.WorkList()->width(), list.width() + gained.width());
+    // A wider window wraps the usage text into fewer lines: the list gets those too.
+    EXPECT_GE(window.WorkList()->height(), list.height() + gained.height());
+    for (const auto& [w, size] : fixed) EXPECT_EQ(w->size(), size) << w->objectName().toStdString();
   }
+  window.resize(QSize(200, 150));
+  QApplication::processEvents();
+  EXPECT_EQ(window.size(), least) << "never below what the texts need";
+  window.resize(start);
+  QApplication::processEvents();
+  EXPECT_EQ(window.WorkList()->size(), list);
 }
 
 TEST(MainWindowInputTest, EnterInTheLinkBoxCollectsWhenTheButtonIsEnabled) {
@@ -101,9 +100,11 @@ TEST(MainWindowInputTest, DroppedLinkReplacesTheLinkBoxText) {
   window.ShowAtPlace();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   const QString before = window.LinkEdit()->text();
-  const QPoint onEdit = window.LinkEdit()->geometry().center();
-  const QPoint onList = window.WorkList()->geometry().center();
-  const QPoint onLabel = window.UsageLabel()->geometry().center();
+  // Points of the window's client area.
+  const auto centre = [&](QWidget* w) { return w->mapTo(&window, w->rect().center()); };
+  const QPoint onEdit = centre(window.LinkEdit());
+  const QPoint onList = centre(window.WorkList());
+  const QPoint onLabel = centre(window.UsageArea());
 
   struct Case {
     const char* name;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -30,6 +32,7 @@
 #include "app/platform/worker_threads.h"
 #include "tests/support/sandbox.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/desktop/window_captions.h"
 
 namespace {
 
@@ -45,60 +48,74 @@ bool SpinUntil(Done done) {
   return done();
 }
 
-TEST(MainWindowTest, EveryControlSitsAtItsPlaceWithItsText) {
+TEST(MainWindowTest, EveryControlShowsItsTextInItsPlace) {
   MainWindow window;
   QtDesktop desktop(window);
   window.ShowAtPlace();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_TRUE(window.windowTitle().startsWith(Q("Trawlixv1.0")));
   EXPECT_GT(window.windowTitle().size(), Q("Trawlixv1.0").size()) << "attribution follows";
-  EXPECT_EQ(window.frameGeometry(), QRect(50, 50, 508, 605));
+  EXPECT_EQ(window.frameGeometry(), MainWindow::kFirstFrame);
 
   struct Control {
     const char* name;
-    QRect place;
     QString text;
   };
   const Control controls[] = {
-      {"LinkLabel", {4, 8, 52, 40}, Q("抖音链接")},
-      {"LinkEdit", {56, 8, 248, 40}, Q("https://v.douyin.com/iRNBho6/")},
-      {"SaveFolderButton", {8, 56, 136, 40}, Q("更改视频保存位置")},
-      {"CollectButton", {152, 56, 72, 40}, Q("采集")},
-      {"UpdateAllButton", {228, 56, 76, 40}, Q("更新全部作者")},
+      {"LinkLabel", Q("抖音链接")},
+      {"LinkEdit", Q("https://v.douyin.com/iRNBho6/")},
+      {"CollectButton", Q("采集")},
+      {"UpdateAllButton", Q("更新全部作者")},
+      {"LoginButton", Q("登录抖音")},
+      {"SettingsButton", Q("设置")},
+      {"ConfigButton", Q("查看预配置文件")},
+      {"SaveFolderButton", Q("更改视频保存位置")},
+      {"UsageLabel",
+       Q("使用说明：\n非置顶的最新作品链接，复制到上面的链接框，点击采集。复制置顶的链接将会无法采集！！！\n"
+         "只支持作品链接，其他链接无法采集作者的作品。已采集的作者，只采集新作品！")},
       {"HintLabel",
-       {8, 104, 180, 72},
        Q("保存视频，图文作品的图片和实况；封面、音乐、日期范围和作品信息表在“设置”里选。\n"
          "禁止保存的作品无法下载。")},
-      {"SettingsButton", {188, 104, 40, 64}, Q("设置")},
-      {"ConfigButton", {232, 104, 72, 64}, Q("查看预配置文件")},
-      {"UsageLabel",
-       {312, 8, 184, 144},
-       Q("使用说明：\n\n    非置顶的最新作品链接，复制到左边，点击采集。\n"
-         "    复制置顶的链接将会无法采集！！！\n\n"
-         "    只支持作品链接，其他链接无法采集作者的作品。\n    已采集的作者，只采集新作品！")},
-      {"LoginButton", {312, 152, 184, 22}, Q("登录抖音")},
-      {"WorkList", {8, 176, 480, 392}, QString()},
+      {"LoginStatus", Q("未登录抖音")},
+      {"SaveFolderStatus", Q("保存位置：未选择")},
+      {"WorkList", QString()},
   };
   for (const Control& c : controls) {
     SCOPED_TRACE(c.name);
     QWidget* widget = window.findChild<QWidget*>(Q(c.name));
     ASSERT_NE(widget, nullptr);
-    EXPECT_EQ(widget->geometry(), c.place);
     EXPECT_TRUE(widget->isVisible());
     QString text;
     if (auto* label = qobject_cast<QLabel*>(widget)) text = label->text();
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) text = edit->text();
-    if (auto* button = qobject_cast<QPushButton*>(widget)) text = button->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) text = button->text();
     EXPECT_EQ(text, c.text);
   }
+  EXPECT_FALSE(window.findChild<QWidget*>(Q("LastUpdateStatus"))->isVisible())
+      << "nothing to say before an update";
   EXPECT_TRUE(window.CollectButton()->isEnabled());
   ASSERT_NE(window.WorkList()->model(), nullptr);
   EXPECT_EQ(window.WorkList()->model()->columnCount(), 0);
   EXPECT_FALSE(window.WorkList()->rootIsDecorated());
   EXPECT_FALSE(window.Balloon()->isVisible());
 
+  // Top to bottom: the tool bar, the link box with "采集", the usage text, the list that
+  // takes the rest, the status bar.
+  const auto top = [&](QWidget* w) { return w->mapTo(&window, QPoint(0, 0)).y(); };
+  const auto bottom = [&](QWidget* w) { return top(w) + w->height(); };
+  QWidget* toolBar = window.findChild<QWidget*>(Q("ActionBar"));
+  QWidget* statusBar = window.findChild<QWidget*>(Q("StatusBar"));
+  EXPECT_LE(bottom(toolBar), top(window.LinkEdit()));
+  EXPECT_TRUE(top(window.CollectButton()) < bottom(window.LinkEdit()) &&
+              top(window.LinkEdit()) < bottom(window.CollectButton()))
+      << "one row";
+  EXPECT_LE(bottom(window.CollectButton()), top(window.UsageArea()));
+  EXPECT_LE(bottom(window.UsageArea()), top(window.WorkList()));
+  EXPECT_LE(bottom(window.WorkList()), top(statusBar));
+  EXPECT_GT(window.WorkList()->height(), window.height() / 2) << "the list takes the most";
+
   // The texts really paint: the rendered window is not a blank area where they stand.
-  QImage shot = window.grab().toImage();
-  QImage label = shot.copy(window.UsageLabel()->geometry());
+  QImage label = window.UsageArea()->viewport()->grab().toImage();
   EXPECT_GT(label.size().width(), 0);
   bool inked = false;
   for (int y = 0; y < label.height() && !inked; ++y) {
@@ -109,7 +126,9 @@ TEST(MainWindowTest, EveryControlSitsAtItsPlaceWithItsText) {
   EXPECT_TRUE(inked);
 }
 
-TEST(MainWindowTest, ButtonsCallTheirHandlers) {
+// Every action is found by its caption, as a user or an assistive tool finds it, and does
+// what it says; the login's caption follows the session.
+TEST(MainWindowTest, EveryActionIsTriggeredByItsCaption) {
   MainWindow window;
   int collect = 0, updateAll = 0, save = 0, config = 0, settings = 0, login = 0;
   window.SetCollectHandler([&] { ++collect; });
@@ -119,20 +138,42 @@ TEST(MainWindowTest, ButtonsCallTheirHandlers) {
   window.SetConfigHandler([&] { ++config; });
   window.SetSettingsHandler([&] { ++settings; });
   window.ShowAtPlace();
-  QTest::mouseClick(window.SettingsButton(), Qt::LeftButton);
-  EXPECT_EQ(settings, 1);
-  QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
-  QTest::mouseClick(window.UpdateAllButton(), Qt::LeftButton);
-  EXPECT_EQ(updateAll, 1);
-  QTest::mouseClick(window.ConfigButton(), Qt::LeftButton);
-  QTest::mouseClick(window.ConfigButton(), Qt::LeftButton);
-  QTest::mouseClick(window.SaveFolderButton(), Qt::LeftButton);
-  QTest::mouseClick(window.LoginButton(), Qt::LeftButton);
-  EXPECT_EQ(login, 1);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  struct Case {
+    const char* caption;
+    const int* count;
+  } cases[] = {{"采集", &collect},         {"更新全部作者", &updateAll},
+               {"登录抖音", &login},       {"设置", &settings},
+               {"查看预配置文件", &config}, {"更改视频保存位置", &save}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.caption);
+    QAbstractButton* button = ButtonWithCaption(window, Q(c.caption));
+    ASSERT_NE(button, nullptr);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), Q(c.caption));
+    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    EXPECT_NE(button->focusPolicy() & Qt::TabFocus, 0) << "reached with the keyboard too";
+    const int before = *c.count;
+    ASSERT_TRUE(ClickCaption(window, Q(c.caption)));
+    EXPECT_EQ(*c.count, before + 1);
+  }
+  // Keys reach them as well: the focused button takes Space.
+  QAbstractButton* config_ = ButtonWithCaption(window, Q("查看预配置文件"));
+  config_->setFocus();
+  QTest::keyClick(config_, Qt::Key_Space);
+  EXPECT_EQ(config, 2);
+
   window.SetLoggedIn(true);
   EXPECT_EQ(window.LoginButton()->text(), Q("已登录抖音"));
+  EXPECT_EQ(window.findChild<QLabel*>(Q("LoginStatus"))->text(), Q("已登录抖音"));
+  ASSERT_TRUE(ClickCaption(window, Q("已登录抖音")));
+  EXPECT_EQ(login, 2);
+  window.SetLoggedIn(false);
+  EXPECT_EQ(window.findChild<QLabel*>(Q("LoginStatus"))->text(), Q("未登录抖音"));
   EXPECT_EQ(collect, 1);
-  EXPECT_EQ(config, 2);
+  EXPECT_EQ(updateAll, 1);
+  EXPECT_EQ(settings, 1);
   EXPECT_EQ(save, 1);
 }
 
@@ -149,8 +190,7 @@ TEST(QtDesktopTest, WorkersDriveTheWindowThroughTheDesktop) {
   std::thread worker([&] {
     linkSeen = desktop.LinkText();
     desktop.SetLinkText(Utf8ToLocal("已清理"));
-    desktop.SetCollectCaption(Utf8ToLocal("采集中"));
-    desktop.SetCollectEnabled(false);
+    desktop.SetPressButtons({Utf8ToLocal("采集中"), false, Utf8ToLocal("更新中"), false});
     const char* captions[] = {"编号", "标题", "ID", "下载", "无水印地址"};
     const int widths[] = {60, 100, 100, 60, 350};
     for (int c = 0; c < 5; ++c) desktop.AppendColumn(Utf8ToLocal(captions[c]), widths[c]);
@@ -171,6 +211,8 @@ TEST(QtDesktopTest, WorkersDriveTheWindowThroughTheDesktop) {
   EXPECT_EQ(window.LinkEdit()->text(), Q("已清理"));
   EXPECT_EQ(window.CollectButton()->text(), Q("采集中"));
   EXPECT_FALSE(window.CollectButton()->isEnabled());
+  EXPECT_EQ(window.UpdateAllButton()->text(), Q("更新中"));
+  EXPECT_FALSE(window.UpdateAllButton()->isEnabled());
   EXPECT_EQ(rowSeen, 39);
   EXPECT_EQ(desktop.RowCount(), 40);
   EXPECT_EQ(LocalToUtf8(desktop.CellText(39, 1)), "标题40");

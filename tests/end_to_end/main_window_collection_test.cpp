@@ -27,6 +27,7 @@
 #include "app/platform/worker_threads.h"
 #include "fields/local_utf8.h"
 #include "app/collection/workflow.h"
+#include "tests/desktop/window_captions.h"
 #include "tests/support/fake_douyin_service.h"
 #include "tests/support/fake_service_modes.h"
 #include "tests/support/scratch_folder.h"
@@ -76,7 +77,7 @@ TEST_F(MainWindowCollectionTest, FirstCollectionShownInTheWindow) {
   ASSERT_NO_FATAL_FAILURE(Start(author, 2));
 
   window.LinkEdit()->setText(Q(" " + service.ShortLink(author.works[0].awemeId)));
-  QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
+  ASSERT_TRUE(ClickCaption(window, Q("采集")));
   EXPECT_EQ(window.LinkEdit()->text(), Q(service.ShortLink(author.works[0].awemeId)));
   EXPECT_EQ(window.CollectButton()->text(), Q("采集中"));
   EXPECT_FALSE(window.CollectButton()->isEnabled());
@@ -118,7 +119,7 @@ TEST_F(MainWindowCollectionTest, RefusalIsSaidInTheBalloonAndEveryFailedVideoOnI
   ApplyFakeServiceMode(service, FakeServiceMode::ArgusBlocked);
   ASSERT_NO_FATAL_FAILURE(Start(author, 2));
   window.LinkEdit()->setText(Q(service.ShortLink(author.works[0].awemeId)));
-  QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
+  ASSERT_TRUE(ClickCaption(window, Q("采集")));
   const QString refused =
       Q(LocalToUtf8(LookupRefusedNotice(ServiceRefusal::SecurityGate, 403, false)));
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.Balloon()->Text() == refused; }, 30000))
@@ -132,7 +133,7 @@ TEST_F(MainWindowCollectionTest, RefusalIsSaidInTheBalloonAndEveryFailedVideoOnI
   FakeCdnRules rules;
   rules.forbiddenMirrors = {0, 1, 2, 3};
   service.SetCdnRules(rules);
-  QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
+  ASSERT_TRUE(ClickCaption(window, Q("采集")));
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return window.Balloon()->Text().startsWith(Q("当前作者已采集完毕，累计采集作品3，其中成功下载0个")); },
       60000))
@@ -184,7 +185,7 @@ TEST_F(MainWindowCollectionTest, SeveralAuthorsPastedAtOnce) {
   QTest::keyClick(window.LinkEdit(), Qt::Key_V, Qt::ControlModifier);
   EnabledCount buttonBack;
   window.CollectButton()->installEventFilter(&buttonBack);
-  QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
+  ASSERT_TRUE(ClickCaption(window, Q("采集")));
   QString withoutSpaces = Q(pasted);
   withoutSpaces.remove(QLatin1Char(' '));
   EXPECT_EQ(window.LinkEdit()->text(), withoutSpaces);
@@ -250,7 +251,7 @@ TEST_F(MainWindowCollectionTest, RowBeingDownloadedShowsItsProgressInTheList) {
   service.SetVideoRate(200000);  // two seconds a video
   ASSERT_NO_FATAL_FAILURE(Start(author, 5));
   window.LinkEdit()->setText(Q(service.ShortLink(author.works[0].awemeId)));
-  QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
+  ASSERT_TRUE(ClickCaption(window, Q("采集")));
 
   QTreeView* view = window.WorkList();
   QAbstractItemModel* model = view->model();

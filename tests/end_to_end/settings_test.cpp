@@ -26,6 +26,7 @@
 #include "app/store/collection_options.h"
 #include "app/store/profile_file.h"
 #include "fields/local_utf8.h"
+#include "tests/desktop/window_captions.h"
 #include "tests/support/fake_douyin_service.h"
 #include "tests/support/scratch_folder.h"
 
@@ -68,7 +69,7 @@ class SettingsTest : public ::testing::Test {
   }
 
   SettingsDialog* OpenDialog() {
-    QTest::mouseClick(window.SettingsButton(), Qt::LeftButton);
+    EXPECT_TRUE(ClickCaption(window, Q("设置")));
     auto* dialog = window.findChild<SettingsDialog*>(QStringLiteral("SettingsDialog"));
     if (dialog) {
       EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
@@ -110,7 +111,7 @@ TEST_F(SettingsTest, OptionsSetInTheDialogAreKeptOnDisk) {
   EXPECT_EQ(Control<QComboBox>(dialog, "QualityBox")->currentText(), Q("最佳"));
   EXPECT_FALSE(Control<QCheckBox>(dialog, "SaveCoverCheck")->isChecked());
   EXPECT_TRUE(Control<QCheckBox>(dialog, "WorksTableCheck")->isChecked());
-  QTest::mouseClick(window.SettingsButton(), Qt::LeftButton);
+  ASSERT_TRUE(ClickCaption(window, Q("设置")));
   EXPECT_EQ(window.findChildren<SettingsDialog*>().size(), 1) << "one dialog at a time";
 
   // An end before the start is refused in the dialog, and nothing is written.
@@ -139,7 +140,7 @@ TEST_F(SettingsTest, OptionsSetInTheDialogAreKeptOnDisk) {
 
   // The next collection keeps them.
   window.LinkEdit()->setText(Q(service.ShortLink(author.works[0].awemeId)));
-  QTest::mouseClick(window.CollectButton(), Qt::LeftButton);
+  ASSERT_TRUE(ClickCaption(window, Q("采集")));
   const QString summary = Q("当前作者已采集完毕，累计采集作品3，其中成功下载3个，下载失败0个。"
                             "日期范围之外的作品3个，没有采集。");
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.Balloon()->Text() == summary; }, 60000))
@@ -169,6 +170,27 @@ TEST_F(SettingsTest, OptionsSetInTheDialogAreKeptOnDisk) {
   EXPECT_EQ(Control<QComboBox>(again, "QualityBox")->currentText(), Q("1080"));
   EXPECT_TRUE(again->Values().saveCover);
   QTest::mouseClick(Control<QPushButton>(again, "SettingsCancelButton"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.findChildren<SettingsDialog*>().isEmpty(); }, 5000));
+}
+
+// A save that cannot be written says which file and why, keeps the dialog open, and leaves
+// every key as it was.
+TEST_F(SettingsTest, ASaveThatCannotBeWrittenSaysWhatFailed) {
+  const fs::path database = scratch.Path() / "数据库文件.ini";
+  const std::string before = ReadFileBytes(database);
+  SettingsDialog* dialog = OpenDialog();
+  ASSERT_NE(dialog, nullptr);
+  fs::rename(database, scratch.Path() / "kept.ini");
+  fs::create_directory(database);  // a folder in the file's place
+  Control<QCheckBox>(dialog, "SaveCoverCheck")->setChecked(true);
+  QTest::mouseClick(Control<QPushButton>(dialog, "SettingsSaveButton"), Qt::LeftButton);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(Control<QLabel>(dialog, "SettingsProblem")->text(),
+            Q("设置没有保存：无法写入数据库文件“" + database.string() + "”（其他原因），各项设置保持原样。"));
+  fs::remove(database);
+  fs::rename(scratch.Path() / "kept.ini", database);
+  EXPECT_EQ(ReadFileBytes(database), before);
+  QTest::mouseClick(Control<QPushButton>(dialog, "SettingsCancelButton"), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.findChildren<SettingsDialog*>().isEmpty(); }, 5000));
 }
 

@@ -2,10 +2,12 @@
 // folder (database and save folder as the real start-up reads them), collects from a link
 // and ends. The test kills it with SIGKILL at random moments and starts it again.
 //
-//   trawlix-crash-child PROGRAM_FOLDER SERVICE_PORT CERTIFICATE_PEM_FILE LINK
+//   trawlix-crash-child PROGRAM_FOLDER SERVICE_PORT CERTIFICATE_PEM_FILE LINK [--notices]
 //
 // Writes "V" to stdout when the verify pass starts, and after the summary one line
 // "ROW <number> <work id> <1|0>" per row (1: the row ends marked downloaded), then "DONE".
+// With --notices, before "DONE": "TIP <number> <tooltip>" for each row with a tooltip and
+// "NOTICE <text>" for each notice shown, in UTF-8, line breaks as " | ".
 
 #include <unistd.h>
 
@@ -37,10 +39,18 @@ void Say(const std::string& text) {
   }
 }
 
+// text in UTF-8 on one line.
+std::string OneLine(const Text& text) {
+  std::string line = LocalToUtf8(text);
+  for (size_t at = 0; (at = line.find('\n', at)) != std::string::npos;) line.replace(at, 1, " | ");
+  return line;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) return 2;
+  const bool notices = argc == 6 && std::string(argv[5]) == "--notices";
+  if (argc != 5 && !notices) return 2;
   const std::string port = argv[2];
   std::ifstream pemFile(argv[3]);
   std::stringstream pem;
@@ -86,6 +96,15 @@ int main(int argc, char** argv) {
   for (int r = 0; r < desktop->RowCount(); ++r) {
     rows += "ROW " + desktop->CellText(r, 0) + " " + desktop->CellText(r, 2) + " " +
             (desktop->CellText(r, 3) == DownloadedMark() ? "1" : "0") + "\n";
+  }
+  if (notices) {
+    for (int r = 0; r < desktop->RowCount(); ++r) {
+      const Text tip = desktop->RowTooltip(r);
+      if (!tip.empty()) rows += "TIP " + desktop->CellText(r, 0) + " " + OneLine(tip) + "\n";
+    }
+    for (const MemoryDesktop::Notice& notice : desktop->Notices()) {
+      rows += "NOTICE " + OneLine(notice.text) + "\n";
+    }
   }
   Say(rows + "DONE\n");
   // As the window's close does: the process ends at once, whatever still runs.

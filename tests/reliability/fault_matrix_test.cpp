@@ -12,7 +12,8 @@
 // "/" or the other characters a Windows name cannot hold, broken/cut/huge (40 MB) listings
 // and pages without members in a bounded retry, and 1500 works
 // (tests/collection/hostile_service_test.cpp); a video cut once, stalled or refused during a
-// collection (tests/collection/collection_test.cpp).
+// collection (tests/collection/collection_test.cpp); a disk that fills up, under the save
+// folder or under the database (tests/reliability/full_disk_test.cpp).
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,6 +28,7 @@
 #include "app/collection/driver.h"
 #include "app/collection/startup.h"
 #include "app/messages/workflow_texts.h"
+#include "app/platform/worker_threads.h"
 #include "tests/support/fake_answers.h"
 #include "tests/collection/workflow_fixture.h"
 
@@ -180,7 +182,9 @@ class FaultMatrix : public WorkflowFixture {
           << "record of row " << r;
     }
 
-    // Files: only the database and what lies inside the save folder; no temporary file.
+    // Files: only the database and what lies inside the save folder; no temporary file. A
+    // file a write replaced is freed by a worker of its own: it is waited for first.
+    ASSERT_TRUE(WaitForDetachedWorkers(std::chrono::seconds(30)));
     std::vector<std::string> videos;
     for (const std::string& file : scratch.Files()) {
       if (file == "program/数据库文件.ini" || file == foreign) continue;
@@ -476,88 +480,6 @@ TEST_F(FaultMatrix, TemporaryFilesOfAnEndedRunAreRemoved) {
   CollectAndCheck(6, 0, true, "videos/" + author.nickname + "/" + running);
   EXPECT_FALSE(fs::exists(folder / left));
   EXPECT_TRUE(fs::exists(folder / running));
-}
-
-// The tool, run as its own process in a private mount namespace, collects onto a 2 MB tmpfs
-// that fills up; the folder is copied out afterwards for the checks.
-TEST_F(FaultMatrix, FullDisk) {
-  if (std::system("unshare -m true >/dev/null 2>&1") != 0) {
-    GTEST_SKIP() << "no private mount namespace here (unshare -m needs CAP_SYS_ADMIN)";
-  }
-  const fs::path mount = scratch.Path() / "tmpfs";
-  const fs::path copy = scratch.Path() / "copied";
-  fs::create_directories(mount);
-  fs::create_directories(copy);
-  // Six videos of 600 KB need 3.6 MB; no pictures, so every whole file is a row's video.
-  for (FakeWork& w : author.works) {
-    w.videoSize = 600000;
-    w.pictures.clear();
-  }
-  service.AddAuthor(author);
-  WriteFileBytes(scratch.Path() / "service.pem", service.CertificatePem());
-  // The database lies on the full disk too, with the save folder inside the mount.
-  const fs::path program = mount / "program";
-  const fs::path staged = scratch.Path() / "staged";
-  fs::create_directories(staged);
-  CollectionDatabase(CollectionDatabase::PathIn(Utf8ToLocal(staged.string())))
-      .WriteSaveFolder(Utf8ToLocal((mount / "videos").string() + "/"));
-  const std::string script =
-      "set -e; mount -t tmpfs -o size=2m tmpfs '" + mount.string() + "'; mkdir '" +
-      program.string() + "' '" + (mount / "videos").string() + "'; cp -a '" + staged.string() +
-      "/.' '" + program.string() + "'; '" TRAWLIX_CRASH_CHILD "' '" + program.string() + "' " +
-      std::to_string(service.Port()) + " '" + (scratch.Path() / "service.pem").string() + "' '" +
-      service.ShortLink(author.works[0].awemeId) + "' > '" + (scratch.Path() / "said").string() +
-      "'; df -k '" + mount.string() + "' | tail -1 > '" + (scratch.Path() / "df").string() +
-      "'; cp -a '" + mount.string() + "/.' '" + copy.string() + "'";
-  const int status = std::system(("unshare -m sh -c \"" + script + "\"").c_str());
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 32) GTEST_SKIP() << "mount -t tmpfs refused here";
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFileBytes(scratch.Path() / "said");
-
-  const std::string said = ReadFileBytes(scratch.Path() / "said");
-  ASSERT_NE(said.find("DONE\n"), std::string::npos) << said;
-  int rows = 0, downloaded = 0;
-  for (size_t at = 0; (at = said.find("ROW ", at)) != std::string::npos; ++at) {
-    ++rows;
-    downloaded += said[said.find('\n', at) - 1] == '1';
-  }
-  EXPECT_EQ(rows, 6);
-  EXPECT_GE(downloaded, 1);
-  EXPECT_LT(downloaded, 6) << "the disk was meant to fill up";
-  int whole = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(copy / "videos")) {
-    if (!entry.is_regular_file()) continue;
-    const std::string name = entry.path().filename().string();
-    EXPECT_EQ(name.find(".trawlix-download-"), std::string::npos) << name;
-    const std::string bytes = ReadFileBytes(entry.path());
-    if (IsWorksTable(name)) {
-      // A table that fitted is whole: it came through a rename, as the database does.
-      const bool csv = entry.path().extension() == ".csv";
-      if (csv) {
-        EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF\"编号\"", 0), 0u) << name;
-      }
-      EXPECT_TRUE(bytes.empty() || bytes.back() == '\n') << "a cut table: " << name;
-      continue;
-    }
-    if (bytes.empty()) continue;
-    bool matches = false;
-    for (const FakeWork& w : author.works) matches = matches || bytes == FakeVideoBytes(w.awemeId, w.videoSize);
-    EXPECT_TRUE(matches) << "a cut video on the full disk: " << name;
-    whole += matches;
-  }
-  EXPECT_EQ(whole, downloaded);
-  // Records written before the disk filled are whole; the file is never torn.
-  const Text database = CollectionDatabase::PathIn(Utf8ToLocal((copy / "program").string()));
-  EXPECT_EQ(LocalToUtf8(CollectionDatabase(database).ReadSaveFolder()), (mount / "videos").string() + "/");
-  int records = 0;
-  ForEachProfileEntry(database, [&](std::string_view section, std::string_view, std::string_view value) {
-    if (section == kGlobalSection) return;
-    const std::string id(value.substr(0, value.find(' ')));
-    EXPECT_EQ(std::string(value), id + " " + service.PlayUrl(id));
-    ++records;
-  });
-  EXPECT_EQ(records, 6);
-  std::printf("[full disk] %d of 6 videos fitted on a 2 MB tmpfs (%s)\n", downloaded,
-              ReadFileBytes(scratch.Path() / "df").c_str());
 }
 
 // 100 MB answers take seconds and memory several times their size: run by hand with

@@ -193,6 +193,27 @@ TEST_F(MirrorDownloadTest, FailedWriteEndsTheSeriesWithAnEmptyFile) {
   EXPECT_EQ(ReadFileBytes(folder.Path() / "v.mp4"), "");
 }
 
+// Once a download of the collection found the disk full, the others ask for nothing and
+// leave nothing, a partial kept of their video included.
+TEST_F(MirrorDownloadTest, NothingIsAskedOnceTheDiskIsFoundFull) {
+  const FakeWork& w = WorkWithMirrors(3);
+  service.Fail({FakeRoute::Video, FakeFault::CutMidBody, w.awemeId, -1});
+  ASSERT_FALSE(DownloadToFile(Mirrors(w.awemeId), headers, Target("v.mp4"), settings).ok);
+  const std::vector<std::string> before = folder.Files();
+  const int asked = service.CountRequests(FakeRoute::Video);
+  std::atomic<bool> diskFull{true};
+  settings.diskFull = &diskFull;
+  const DownloadOutcome video = DownloadToFile(Mirrors(w.awemeId), headers, Target("v.mp4"), settings);
+  const FileDownload picture = DownloadPicture(Mirrors(w.awemeId), headers, Target("p"), settings);
+  for (const DownloadOutcome& outcome : {video, picture.outcome}) {
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.file, DownloadFailure::DiskFull);
+    EXPECT_EQ(Failures(outcome), std::vector<DownloadFailure>(3, DownloadFailure::NotTried));
+  }
+  EXPECT_EQ(service.CountRequests(FakeRoute::Video), asked);
+  EXPECT_EQ(folder.Files(), before) << "the empty mark and the partial as they were";
+}
+
 // The pictures of image posts: saved as videos are, under the extension of what arrived,
 // and never an answer that is no picture.
 class PictureDownloadTest : public MirrorDownloadTest {

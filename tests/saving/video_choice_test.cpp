@@ -156,4 +156,40 @@ TEST(VideoChoiceTest, AddressesInOrderEachOnceAndTheShownOne) {
   EXPECT_EQ(choice.addresses, work.videoMirrors);
 }
 
+// The size of the video saved, as the works tables show it: the chosen rung's, else
+// play_addr's, else video.width and video.height.
+TEST(VideoChoiceTest, TheSizeOfTheVideoSaved) {
+  const VideoRung full = Rung("1080", H264, 1080, 1920, 2);
+  const VideoRung unsized = Rung("x", H264, 0, 0, 1);
+  const VideoRung halfSized = Rung("y", H264, 1080, 0, 1);
+  struct Case {
+    const char* what;
+    std::vector<VideoRung> ladder;
+    int playWidth, playHeight;
+    std::int64_t width, height;
+    bool post;
+    const char* size;
+  } cases[] = {
+      {"the chosen rung's", {full, Rung("720", H264, 720, 1280, 1)}, 720, 1280, 720, 1280, false,
+       "1080x1920"},
+      {"no ladder: play_addr's", {}, 1920, 1080, 720, 1280, false, "1920x1080"},
+      {"no ladder, no play_addr size: video's", {}, 0, 0, 1080, 1440, false, "1080x1440"},
+      {"a rung without a size", {unsized}, 540, 960, 720, 1280, false, "540x960"},
+      {"a rung with one side", {halfSized}, 0, 0, 576, 1024, false, "576x1024"},
+      {"no rung playable", {Rung("vc2", Vc2, 2160, 3840, 9)}, 1080, 1920, 0, 0, false, "1080x1920"},
+      {"an image post: play_addr's", {full}, 0, 0, 1080, 1440, true, "1080x1440"},
+      {"none given", {}, 0, 0, -1, -1, false, ""},
+      {"one side only", {}, 720, 0, 720, -1, false, ""},
+  };
+  for (const Case& c : cases) {
+    Work work = WorkWith(c.ladder);
+    work.playWidth = c.playWidth;
+    work.playHeight = c.playHeight;
+    work.width = c.width;
+    work.height = c.height;
+    if (c.post) work.post.pictures.resize(2);
+    EXPECT_EQ(ChosenVideoSize(work, ChooseVideo(work, VideoQuality::Best)), c.size) << c.what;
+  }
+}
+
 }  // namespace

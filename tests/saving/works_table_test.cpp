@@ -30,7 +30,8 @@ Work SampleWork(const std::string& titleUtf8) {
 }
 
 WorksTableRow SampleRow(const std::string& number, const std::string& titleUtf8) {
-  return WorksTableRowOf(number, SampleWork(titleUtf8),
+  const Work work = SampleWork(titleUtf8);
+  return WorksTableRowOf(number, work, ChooseVideo(work, VideoQuality::Best),
                          "https://www.douyin.com/video/7300000000000000042",
                          Utf8ToLocal(number + "、标题.mp4"));
 }
@@ -49,7 +50,8 @@ TEST(WorksTableTest, ARowHoldsTheWorkAsTheTableShowsIt) {
   post.figures = {};
   post.durationMilliseconds = -1;
   post.width = -1;
-  const WorksTableRow postRow = WorksTableRowOf("4", post, "", "");
+  const WorksTableRow postRow =
+      WorksTableRowOf("4", post, ChooseVideo(post, VideoQuality::Best), "", "");
   EXPECT_EQ(postRow[kTableKind], "图文");
   EXPECT_EQ(postRow[kTablePinned], "是");
   for (int c : {kTableLikes, kTableComments, kTableSaves, kTableShares, kTableDuration, kTableResolution}) {

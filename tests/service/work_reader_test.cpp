@@ -154,7 +154,8 @@ TEST(WorkFiguresTest, ItemsOfEveryShape) {
       // As the service writes them.
       "{\"aweme_id\":\"1\",\"video\":{\"cover\":{\"url_list\":[\"https://c/1\"],\"width\":720,\"height\":720},"
       "\"origin_cover\":{\"url_list\":[\"https://c/o1\",\"https://c/o2\"],\"width\":1080,\"height\":1920},"
-      "\"duration\":15042,\"width\":720,\"height\":1280},"
+      "\"duration\":15042,\"width\":720,\"height\":1280,"
+      "\"play_addr\":{\"url_list\":[\"https://v/1\"],\"width\":1080,\"height\":1920}},"
       "\"music\":{\"play_url\":{\"url_list\":[\"https://m/1.mp3\"]}},"
       "\"statistics\":{\"digg_count\":20381,\"comment_count\":312,\"collect_count\":\"871\",\"share_count\":102},"
       "\"text_extra\":[{\"type\":1,\"hashtag_name\":\"日常\"},{\"type\":0,\"user_id\":\"5\"},"
@@ -164,7 +165,8 @@ TEST(WorkFiguresTest, ItemsOfEveryShape) {
       "{\"aweme_id\":\"2\",\"music\":null,\"statistics\":null,\"text_extra\":null,\"cha_list\":null},"
       "{\"aweme_id\":\"3\",\"video\":{\"cover\":{\"url_list\":[\"https://c/1\\r\\nX: 1\"],\"width\":9},"
       "\"origin_cover\":{\"url_list\":[\"https://c/2\"],\"width\":-5,\"height\":\"tall\"},"
-      "\"duration\":-1,\"width\":12.5,\"height\":99999999999999999999},"
+      "\"duration\":-1,\"width\":12.5,\"height\":99999999999999999999,"
+      "\"play_addr\":{\"width\":\"wide\",\"height\":-1080}},"
       "\"music\":{\"play_url\":{\"url_list\":\"https://m/1\"}},"
       "\"statistics\":{\"digg_count\":-3,\"comment_count\":1.5,\"collect_count\":true,\"share_count\":\"1e3\"},"
       "\"text_extra\":[{\"type\":1,\"hashtag_name\":5},{\"type\":1,\"hashtag_name\":\"\"}],"
@@ -185,6 +187,8 @@ TEST(WorkFiguresTest, ItemsOfEveryShape) {
   EXPECT_EQ(full.durationMilliseconds, 15042);
   EXPECT_EQ(full.width, 720);
   EXPECT_EQ(full.height, 1280);
+  EXPECT_EQ(full.playWidth, 1080);
+  EXPECT_EQ(full.playHeight, 1920);
   std::vector<std::string> tags;
   for (const Text& t : full.hashtags) tags.push_back(LocalToUtf8(t));
   EXPECT_EQ(tags, (std::vector<std::string>{"日常", "旅行", "海边  日落"}))
@@ -201,6 +205,8 @@ TEST(WorkFiguresTest, ItemsOfEveryShape) {
     EXPECT_EQ(w.durationMilliseconds, -1);
     EXPECT_EQ(w.width, -1);
     EXPECT_EQ(w.height, -1);
+    EXPECT_EQ(w.playWidth, 0);
+    EXPECT_EQ(w.playHeight, 0);
     EXPECT_TRUE(w.hashtags.empty());
   }
   const Work broken = ReadWork(json, "['aweme_list'][2]");

@@ -112,4 +112,35 @@ TEST_F(AuthorArchiveTest, LivePhotosMovingPartIsNoVideoOfItsWork) {
   EXPECT_EQ(archive.recorded, every);
 }
 
+// What broken transfers kept goes once its work is whole, or when no record names its file;
+// it stays while its work is owed, and when its file cannot be told.
+TEST(PartialSpentTest, APartialGoesOnlyWhenItsFileIsWholeOrNamesNoRecord) {
+  const std::set<Text> records = {"1", "2", "12"};
+  struct Case {
+    const char* name;
+    std::string file;       // UTF-8; empty: none found for it
+    std::int64_t fileSize;  // -1: none
+    bool recordsRead;
+    bool spent;
+  };
+  const Case cases[] = {
+      {"the video is whole", "1、标题.mp4", 3000, true, true},
+      {"the video is whole, the records unread", "1、标题.mp4", 3000, false, true},
+      {"an owed video: the empty mark of its failed download", "2、标题.mp4", 0, true, false},
+      {"an owed live photo's moving part", "12、图_3.mp4", 0, true, false},
+      {"a video whose number no record holds", "7、标题.mp4", 0, true, true},
+      {"the same, the records unread", "7、标题.mp4", 0, false, false},
+      {"a file named with no number", "标题.mp4", 0, true, true},
+      {"a number without its separator", "12标题.mp4", 0, true, true},
+      {"no file: cut by the end of its process", "", -1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const PartialDownload partial{".trawlix-partial-0123456789abcdef-3000", G(c.file), c.fileSize};
+    EXPECT_EQ(PartialSpent(partial, records, c.recordsRead), c.spent);
+  }
+  EXPECT_EQ(KeyOfFileName(G("12、标题.mp4")), "12");
+  EXPECT_EQ(KeyOfFileName(G("、标题.mp4")), "");
+}
+
 }  // namespace

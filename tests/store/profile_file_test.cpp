@@ -48,8 +48,6 @@ TEST_F(ProfileFileTest, WritesFollowTheProfileRules) {
        "1", "y", "\xEF\xBB\xBF[A]\r\n1=y\r\n"},
       {"bytes that are not GBK are kept", "\xFF\xFE junk\r\n[A]\r\n1=\xC0\r\n", "A", "2", "v",
        "\xFF\xFE junk\r\n[A]\r\n1=\xC0\r\n2=v\r\n"},
-      {"the first of two equal sections is written", "[A]\r\n1=x\r\n[B]\r\n[a]\r\n2=y\r\n",
-       "A", "2", "z", "[A]\r\n1=x\r\n2=z\r\n[B]\r\n[a]\r\n2=y\r\n"},
       {"line breaks in names and values become spaces", "[" + globalSection + "]\r\nk=v\r\n",
        "evil]\r\n[" + globalSection, "k", "a\r\nb\nc",
        "[" + globalSection + "]\r\nk=v\r\n[evil]  [" + globalSection + "]\r\nk=a  b c\r\n"},
@@ -76,6 +74,67 @@ TEST_F(ProfileFileTest, WritesFollowTheProfileRules) {
     ASSERT_TRUE(WriteProfileValue(Ini(), c.section, c.key, c.value));
     EXPECT_EQ(ReadFile(Ini()), c.after);
   }
+}
+
+// A section named twice (a file edited by hand) is one section, for every read, write and
+// scan alike.
+TEST_F(ProfileFileTest, ASectionNamedTwiceIsOneSection) {
+  const std::string split = "[A]\r\n1=x\r\n2=first\r\n[B]\r\n1=b\r\n[ a ]\r\n2=second\r\n3=z\r\n";
+  struct Case {
+    const char* name;
+    std::string key;
+    std::string read;  // what a read finds before the write
+    std::string after;
+  };
+  const Case writes[] = {
+      {"a key of the first part is replaced there", "1", "x",
+       "[A]\r\n1=new\r\n2=first\r\n[B]\r\n1=b\r\n[ a ]\r\n2=second\r\n3=z\r\n"},
+      {"a key of both parts: its first entry, as reads find it", "2", "first",
+       "[A]\r\n1=x\r\n2=new\r\n[B]\r\n1=b\r\n[ a ]\r\n2=second\r\n3=z\r\n"},
+      {"a key of the second part is replaced there", "3", "z",
+       "[A]\r\n1=x\r\n2=first\r\n[B]\r\n1=b\r\n[ a ]\r\n2=second\r\n3=new\r\n"},
+      {"a new key goes after the section's last part", "4", "",
+       "[A]\r\n1=x\r\n2=first\r\n[B]\r\n1=b\r\n[ a ]\r\n2=second\r\n3=z\r\n4=new\r\n"},
+  };
+  for (const Case& c : writes) {
+    SCOPED_TRACE(c.name);
+    PutFile(Ini(), split);
+    EXPECT_EQ(ReadProfileValue(Ini(), "A", c.key), c.read);
+    ASSERT_TRUE(WriteProfileValue(Ini(), "A", c.key, "new"));
+    EXPECT_EQ(ReadFile(Ini()), c.after);
+    EXPECT_EQ(ReadProfileValue(Ini(), "a", c.key), "new");
+  }
+
+  PutFile(Ini(), split);
+  // A key of either part is there: an add keeps it.
+  EXPECT_EQ(AddProfileValue(Ini(), "A", "3", "other").error, WriteError::Taken);
+  EXPECT_EQ(ReadFile(Ini()), split);
+  // Scans: each entry once, under the first spelling, in file order.
+  EXPECT_EQ(ListProfileSections(Ini()), (std::vector<Text>{"A", "B"}));
+  const std::vector<ProfileSection> sections = ReadProfileSections(Ini());
+  ASSERT_EQ(sections.size(), 2u);
+  using Entries = std::vector<std::pair<Text, Text>>;
+  EXPECT_EQ(sections[0].entries, (Entries{{"1", "x"}, {"2", "first"}, {"2", "second"}, {"3", "z"}}));
+  std::vector<std::string> all;
+  ASSERT_TRUE(ForEachProfileEntry(Ini(), [&](auto section, auto key, auto value) {
+    all.push_back(std::string(section) + "|" + std::string(key) + "=" + std::string(value));
+  }));
+  EXPECT_EQ(all, (std::vector<std::string>{"A|1=x", "A|2=first", "B|1=b", "A|2=second", "A|3=z"}));
+  Entries ofA;
+  ASSERT_TRUE(ForEachSectionEntry(Ini(), "a", [&](auto key, auto value) { ofA.emplace_back(key, value); }));
+  EXPECT_EQ(ofA, sections[0].entries);
+}
+
+// Several keys go in one write: all of them, or, when the file cannot be replaced, none.
+TEST_F(ProfileFileTest, SeveralKeysInOneWrite) {
+  PutFile(Ini(), "[G]\r\nb=old\r\n[H]\r\n");
+  const std::vector<std::pair<Text, Text>> keys = {{"a", "1"}, {"b", "2"}, {"c", "3\r\n4"}};
+  ASSERT_TRUE(WriteProfileValues(Ini(), "g", keys));
+  EXPECT_EQ(ReadFile(Ini()), "[G]\r\nb=2\r\na=1\r\nc=3  4\r\n[H]\r\n");
+  std::filesystem::remove(Ini());
+  std::filesystem::create_directory(Ini());  // a folder where the file should be
+  EXPECT_EQ(WriteProfileValues(Ini(), "G", keys).error, WriteError::Other);
+  EXPECT_TRUE(std::filesystem::is_directory(Ini()));
 }
 
 TEST_F(ProfileFileTest, ReadsValuesAndEmptyForMissingOnes) {

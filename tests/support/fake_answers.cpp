@@ -111,10 +111,12 @@ std::string ImagesArray(const FakeWork& w, const std::string& origin, const Fake
   return o + "]";
 }
 
-// The entries of video.bit_rate: the work's own ladder, or three rungs that are play_addr.
+// The entries of video.bit_rate: the work's own ladder, three rungs that are play_addr, or
+// none.
 std::string BitRateEntries(const FakeWork& w, const std::string& playAddr,
                            const FakeAddresses& addresses) {
   std::string o;
+  if (w.noLadder) return o;
   if (w.ladder.empty()) {
     for (int r = 0; r < 3; ++r) {
       o += std::string(r ? "," : "") + "{\"gear_name\":\"normal_" + Num(720 - r * 180) +
@@ -148,7 +150,7 @@ std::string WorkObject(const FakeAuthor& a, const FakeWork& w, const std::string
                        int index, const FakeAddresses& addresses) {
   const std::vector<std::string> mirrors = addresses.Play(w);
   const std::string play = mirrors.empty() ? std::string() : mirrors.front();
-  const std::string playAddr = PlayAddrObject(w.awemeId, mirrors, 720, 1280, w.videoSize);
+  const std::string playAddr = PlayAddrObject(w.awemeId, mirrors, w.width, w.height, w.videoSize);
   const bool imagePost = !w.pictures.empty();
   const std::string images = !w.imagesJson.empty() ? w.imagesJson
                              : imagePost            ? ImagesArray(w, origin, addresses)
@@ -168,7 +170,7 @@ std::string WorkObject(const FakeAuthor& a, const FakeWork& w, const std::string
        "},\"duration\":15,\"owner_nickname\":" + JsonQuote(a.nickname) + ",\"is_original\":false}";
   o += ",\"video\":{\"play_addr\":" + playAddr + ",\"cover\":" +
        ImageObject(origin, "tos-cn-p-0015/" + w.awemeId, 720) +
-       ",\"height\":1280,\"width\":720,\"dynamic_cover\":" +
+       ",\"height\":" + Num(w.height) + ",\"width\":" + Num(w.width) + ",\"dynamic_cover\":" +
        ImageObject(origin, "tos-cn-p-0015/d" + w.awemeId, 720) + ",\"origin_cover\":" +
        ImageObject(origin, FakeCoverKey(w.awemeId), 1080, 1920) +
        ",\"ratio\":\"720p\",\"bit_rate\":[" + BitRateEntries(w, playAddr, addresses);

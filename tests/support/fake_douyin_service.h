@@ -84,6 +84,12 @@ struct FakeWork {
   bool pinned = false;
   // video.bit_rate[]; empty: three rungs that are play_addr itself, as many answers give.
   std::vector<FakeRung> ladder;
+  // No ladder at all (video.bit_rate empty), as older answers and some videos give: the
+  // video's size is then only play_addr's and video.width and video.height.
+  bool noLadder = false;
+  // The video's size as play_addr and video.width and video.height state it.
+  int width = 720;
+  int height = 1280;
 };
 
 struct FakeAuthor {

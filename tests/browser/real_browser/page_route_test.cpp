@@ -337,7 +337,8 @@ TEST_F(PageRouteTest, LoginWallIsPassedThroughThePagesWindowAndTheListGoesOn) {
   ASSERT_NO_FATAL_FAILURE(WaitForTheEnd());
   EXPECT_EQ(BalloonText(), Summary(40));
   ExpectWholeArchive(author, InOrder(40));
-  EXPECT_TRUE(session->LoggedIn());
+  // The session reads the profile's cookies every second: the login made on the wall shows.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return session->LoggedIn(); }, 5000));
 }
 
 TEST_F(PageRouteTest, ClosingThePagesWindowEndsTheListingCutShort) {
@@ -535,8 +536,13 @@ TEST_F(PageRouteTest, ListInABoxOfItsOwnAskedWithJsonRequestsIsScrolledToItsEnd)
   EXPECT_EQ(CountSinceStart(FakeRoute::PostListing), 5);
 }
 
-TEST_F(PageRouteTest, BrowserKilledMidListEndsItCutShortAndTheNextCollectionStartsAnotherOne) {
-  const FakeAuthor author = MakeFakeAuthor(84, "浏览器被杀的作者", 200, 1500);
+// A browser killed mid-list, or one that stops answering (stopped, as a hung process is),
+// ends the list cut short within the session's waits; the next collection starts another.
+class BrowserGoneTest : public PageRouteTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BrowserGoneTest, MidListEndsItCutShortAndTheNextCollectionStartsAnotherOne) {
+  const int signal = GetParam();
+  const FakeAuthor author = MakeFakeAuthor(signal == SIGKILL ? 84 : 89, "浏览器出事的作者", 200, 1500);
   ApplyFakeServiceMode(service, FakeServiceMode::PageOnly);
   FakeWebRules rules;
   rules.pageOnly = true;
@@ -550,18 +556,22 @@ TEST_F(PageRouteTest, BrowserKilledMidListEndsItCutShortAndTheNextCollectionStar
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.WorkList()->model()->rowCount() >= 36; }, 120000));
   const pid_t first = session->BrowserProcessId();
   ASSERT_GT(first, 0);
-  ASSERT_EQ(::kill(first, SIGKILL), 0);
+  ASSERT_EQ(::kill(first, signal), 0);
+  const auto hit = std::chrono::steady_clock::now();
   ASSERT_NO_FATAL_FAILURE(WaitForTheEnd());
+  // Within the waits: an answer after a scroll (3 s here), then one command's time (10 s).
+  EXPECT_LT(std::chrono::steady_clock::now() - hit, std::chrono::seconds(40));
   const int listed = window.WorkList()->model()->rowCount();
   EXPECT_LT(listed, 200);
   EXPECT_EQ(BalloonText(), Summary(listed, PageStalledNotice(listed, PageStall::BrowserFailed, false)));
   ExpectWholeArchive(author, InOrder(listed));
 
   // The next collection, from the last work listed (as the notice of a list cut short
-  // says), starts a browser of its own and takes the rest.
+  // says), starts a browser of its own and takes the rest; the one that went is ended.
   ASSERT_NO_FATAL_FAILURE(Collect(service.DesktopLink(author.works[listed - 1].awemeId)));
   EXPECT_NE(session->BrowserProcessId(), first);
   EXPECT_NE(session->BrowserProcessId(), 0);
+  EXPECT_TRUE(::kill(first, 0) != 0 || signal == SIGKILL) << "the stopped browser still runs";
   std::map<std::string, std::string> records;
   ForEachSectionEntry(CollectionDatabase::PathIn(state->programDirectory), Utf8ToLocal(author.nickname),
                       [&](std::string_view key, std::string_view value) {
@@ -577,6 +587,11 @@ TEST_F(PageRouteTest, BrowserKilledMidListEndsItCutShortAndTheNextCollectionStar
     EXPECT_TRUE(FileBytes(file) == FakeVideoBytes(w.awemeId, w.videoSize)) << file;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(KilledOrStopped, BrowserGoneTest, ::testing::Values(SIGKILL, SIGSTOP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           return std::string(info.param == SIGKILL ? "Killed" : "Stopped");
+                         });
 
 TEST_F(PageRouteTest, NoBrowserInstalledIsNamedAndTheListEndsCutShort) {
   const FakeAuthor author = MakeFakeAuthor(85, "没有浏览器的作者", 30, 1500);

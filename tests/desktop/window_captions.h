@@ -1,0 +1,42 @@
+#pragma once
+// The window's controls found as a user finds them: by the caption they show, wherever the
+// layout puts them (the link box's row, the tool bar).
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QList>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+// The visible buttons of window (its own, not those of its dialogs) whose caption is caption.
+inline QList<QAbstractButton*> ButtonsWithCaption(QWidget& window, const QString& caption) {
+  QList<QAbstractButton*> found;
+  for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+    if (button->window() == &window && button->isVisible() && button->text() == caption) {
+      found.append(button);
+    }
+  }
+  return found;
+}
+
+// The one visible button whose caption is caption; nullptr, and a failure, when there is
+// none or more than one.
+inline QAbstractButton* ButtonWithCaption(QWidget& window, const QString& caption) {
+  const QList<QAbstractButton*> found = ButtonsWithCaption(window, caption);
+  if (found.size() != 1) {
+    ADD_FAILURE() << found.size() << " buttons say \"" << caption.toStdString() << "\"";
+    return nullptr;
+  }
+  return found.front();
+}
+
+// Clicks the button whose caption is caption, as the pointer does; false when there is no
+// single one.
+inline bool ClickCaption(QWidget& window, const QString& caption) {
+  QAbstractButton* button = ButtonWithCaption(window, caption);
+  if (!button) return false;
+  QTest::mouseClick(button, Qt::LeftButton);
+  return true;
+}
