@@ -72,6 +72,8 @@ class TerminalDesktop : public Desktop, private DownloadProgressSink {
   // No status bar here: the lines and the summary say what the run found.
   void ShowSaveFolder(const Text&) override {}
   void ShowLastUpdate(const Text&) override {}
+  // A run starts no update of its own.
+  void ShowDesktopNotification(const Text&) override {}
   void SetClipboardText(const Text&) override {}
   void ExploreFolder(const Text&) override {}
   ScreenSize PrimaryScreenSize() override { return {}; }

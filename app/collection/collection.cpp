@@ -110,6 +110,7 @@ CollectionReport Collection::Report() const {
   CollectionReport report;
   report.lookedUpWork = lookedUpWork_;
   report.listed = listed_;
+  report.newWorks = newWorks_;
   report.failed = failed_;
   std::lock_guard lock(mutex_);
   report.listingStopReason = listingStopReason_;

@@ -98,6 +98,10 @@ class Desktop {
   virtual void ShowSaveFolder(const Text& folder) = 0;
   virtual void ShowLastUpdate(const Text& text) = 0;
 
+  // A notification of the desktop, outside the window (lines joined by LF): what an update
+  // the window started on its own brought. Never waits for the user.
+  virtual void ShowDesktopNotification(const Text& text) = 0;
+
   virtual void SetClipboardText(const Text& text) = 0;
 
   // Opens folder in the file browser.

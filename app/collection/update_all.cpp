@@ -74,11 +74,13 @@ UpdateReport UpdateAllAuthors(const WorkflowPtr& workflow) {
     const auto done = std::make_shared<const CollectionReport>(collection->Report());
     if (collected) {
       report.updated.push_back({section.name, done->listed, done->failed,
-                                !done->listingStopReason.empty()});
+                                !done->listingStopReason.empty(), done->newWorks});
     }
     workflow->reports.Add(done);
   }
   workflow->desktop->ShowLastUpdate(LastUpdateStatus(report, LocalTimeNow()));
+  // The schedule's next update counts from here, whoever pressed.
+  workflow->schedule.UpdateEnded(ScheduleClock::now());
   GiveButtonBackWithSummary(workflow, UpdateSummaryNotice(report));
   return report;
 }

@@ -15,6 +15,7 @@
 #include "app/desktop/kept_window_place.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_desktop.h"
+#include "app/desktop/schedule_timer.h"
 #include "app/desktop/settings_dialog.h"
 #include "app/desktop/web_session_wiring.h"
 #include "app/desktop/window_front.h"
@@ -49,9 +50,14 @@ int main(int argc, char** argv) {
       [workflow](const Text& workId) { return workflow->endpoints.WorkAddress(workId); });
   window.SetSaveFolderHandler([&] { ChooseSaveFolder(*state, desktop); });
   window.SetConfigHandler([&] { ShowConfigLocation(*state, desktop); });
+  // "更新全部作者" of the window's own, every "自动更新间隔" hours.
+  const std::function<void()> lookAtSchedule = RunUpdateSchedule(workflow, window);
   window.SetSettingsHandler([&] {
-    ShowSettingsDialog(&window, ReadSettings(*state),
-                       [state](const SettingsValues& values) { return WriteSettings(*state, values); });
+    ShowSettingsDialog(&window, ReadSettings(*state), [state, &lookAtSchedule](const SettingsValues& values) {
+      const Text failed = WriteSettings(*state, values);
+      lookAtSchedule();
+      return failed;
+    });
   });
   // The service's pages in the system's browser, with a profile beside the program, started
   // when first needed.
