@@ -227,7 +227,7 @@ TEST_F(CommandLineRunTest, AVideoLeftOwedEndsTheRunWithOneAndTheNextRunFetchesIt
 // second run finds nothing and fetches nothing.
 TEST_F(CommandLineRunTest, UpdateAllOverThreeAuthorsThenASecondRunThatFetchesNothing) {
   ASSERT_TRUE(std::getenv("DISPLAY") == nullptr) << "run this with run_headless.sh";
-  FakeAuthor a = MakeFakeAuthor(311, "更新的作者甲", 8, 1500);
+  const FakeAuthor a = MakeFakeAuthor(311, "更新的作者甲", 8, 1500);
   const FakeAuthor b = MakeFakeAuthor(312, "更新的作者乙", 6, 1500);
   const FakeAuthor c = MakeFakeAuthor(313, "删光的作者", 4, 1500);
   for (const FakeAuthor* x : std::vector<const FakeAuthor*>{&a, &b, &c}) service.AddAuthor(*x);
@@ -240,10 +240,7 @@ TEST_F(CommandLineRunTest, UpdateAllOverThreeAuthorsThenASecondRunThatFetchesNot
   EXPECT_FALSE(fs::exists(database.string() + ".lock")) << "the database beside the program is not used";
 
   // Since then: a published three works, b's video 3 is gone from the disk, c deleted all.
-  std::vector<FakeWork> newOfA = MakeFakeAuthor(321, "x", 3, 1500).works;
-  for (size_t i = 0; i < newOfA.size(); ++i) {
-    newOfA[i].createTime = a.works[0].createTime + 1000 - static_cast<std::int64_t>(i);
-  }
+  const std::vector<FakeWork> newOfA = MakeNewerWorks(a, 321, 3, 1500);
   service.PublishWorks(a.secUid, newOfA);
   ASSERT_TRUE(fs::remove(Video(b, 3, b.works[2])));
   service.AddAuthor({c.secUid, c.nickname, {}, false});

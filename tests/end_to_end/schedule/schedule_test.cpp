@@ -94,10 +94,7 @@ class ScheduleTest : public ::testing::Test {
 
   // Works newer than any of x's, on the fake and its page.
   std::vector<FakeWork> Publish(FakeAuthor& x, int seed, int count) {
-    std::vector<FakeWork> works = MakeFakeAuthor(seed, "x", count, 2000).works;
-    for (size_t i = 0; i < works.size(); ++i) {
-      works[i].createTime = x.works[0].createTime + 1000 - static_cast<std::int64_t>(i);
-    }
+    const std::vector<FakeWork> works = MakeNewerWorks(x, seed, count, 2000);
     service.PublishWorks(x.secUid, works);
     x.works.insert(x.works.begin(), works.begin(), works.end());
     page->Replace(x);
