@@ -41,10 +41,10 @@ void WriteToStandardOutput(const Text& text) {
 
 Text SystemWord(int error) { return error != 0 ? Utf8ToLocal(std::strerror(error)) : Text(); }
 
-// The database the run names, as an absolute GBK path; empty when the path holds a character
-// GBK lacks (its files could not be named).
-Text DatabaseOf(const CommandLine& line, const CommandLineSetup& setup) {
-  if (line.database.empty()) return CollectionDatabase::PathIn(setup.programDirectory);
+// The database the line names, as an absolute GBK path; empty when the path holds a
+// character GBK lacks (its files could not be named).
+Text DatabaseOf(const CommandLine& line, const Text& programDirectory) {
+  if (line.database.empty()) return CollectionDatabase::PathIn(programDirectory);
   std::string path = line.database;
   if (path[0] != '/') {
     char here[4096];
@@ -73,6 +73,13 @@ Text DatabaseProblemLine(const Text& database) {
   return Text();
 }
 
+// Says the line on standard error, as a run says what stops it.
+void SayRefusal(const Text& line) {
+  std::string bytes;
+  for (const std::string& part : TerminalLines("trawlix: " + line)) bytes += part + "\n";
+  WriteAllTo(2, bytes);
+}
+
 // The pasted text of a Collect as the window's "采集" takes it: without spaces.
 Text PastedText(const CommandLine& line) {
   Text text = Utf8ToLocal(JoinedTexts(line));
@@ -86,9 +93,8 @@ class Run {
       : line_(line), setup_(setup), desktop_(std::make_shared<TerminalDesktop>(StandardErrorSink())) {}
 
   int Go() {
-    const Text database = DatabaseOf(line_, setup_);
-    if (database.empty()) return Fail(PathNotLocalLine());
-    if (const Text problem = DatabaseProblemLine(database); !problem.empty()) return Fail(problem);
+    const Text database = CheckedDatabaseOf(line_, setup_.programDirectory);
+    if (database.empty()) return kExitUsage;
     // Read before the lock, which writes a file beside the database: a run that cannot
     // collect leaves nothing behind.
     if (CollectionDatabase(database).ReadSaveFolder().empty()) return Fail(NoSaveFolderLine(database));
@@ -140,7 +146,7 @@ class Run {
   }
 
   int Fail(const Text& line, int status = kExitUsage) {
-    desktop_->Say("trawlix: " + line);
+    SayRefusal(line);
     return status;
   }
 
@@ -150,6 +156,19 @@ class Run {
 };
 
 }  // namespace
+
+Text CheckedDatabaseOf(const CommandLine& line, const Text& programDirectory) {
+  const Text database = DatabaseOf(line, programDirectory);
+  if (database.empty()) {
+    SayRefusal(PathNotLocalLine());
+    return Text();
+  }
+  if (const Text problem = DatabaseProblemLine(database); !problem.empty()) {
+    SayRefusal(problem);
+    return Text();
+  }
+  return database;
+}
 
 CommandLineSetup ProgramCommandLineSetup() {
   CommandLineSetup setup;
@@ -165,11 +184,9 @@ int RunCommandLine(const CommandLine& line, const CommandLineSetup& setup) {
     case CommandLineAction::Version:
       WriteToStandardOutput(VersionText());
       return kExitCollected;
-    case CommandLineAction::Wrong: {
-      TerminalDesktop terminal(StandardErrorSink());
-      terminal.Say("trawlix: " + line.problem);
+    case CommandLineAction::Wrong:
+      SayRefusal(line.problem);
       return kExitUsage;
-    }
     case CommandLineAction::Window:
       return kExitUsage;  // the window is the program's to open
     case CommandLineAction::UpdateAll:

@@ -27,6 +27,13 @@ struct CommandLineSetup {
 
 CommandLineSetup ProgramCommandLineSetup();
 
+// The database the line names ("--database", made absolute against the working folder, or
+// the one beside the program), as a GBK path, once it is one a run can use: a readable file,
+// or none yet in a folder that is there. Otherwise the empty text, after one line on
+// standard error that says why (a folder, no file, unreadable, no such folder, a character
+// the program's files cannot be named with).
+Text CheckedDatabaseOf(const CommandLine& line, const Text& programDirectory);
+
 // Runs every action but the window's and returns the exit status (exit_status.h). A bad
 // command line, a database path that is a folder, unreadable or in no folder, a database
 // without a save folder, and a text without a link are said in one line and end with

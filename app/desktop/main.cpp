@@ -7,6 +7,7 @@
 
 #include "app/cli/command_line.h"
 #include "app/cli/command_line_run.h"
+#include "app/cli/exit_status.h"
 #include "app/collection/collector_state.h"
 #include "app/collection/driver.h"
 #include "app/collection/startup.h"
@@ -30,10 +31,14 @@ int main(int argc, char** argv) {
   const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (line.action != CommandLineAction::Window) return RunCommandLine(line, ProgramCommandLineSetup());
 
+  // A database named on the command line is one the window can use, or none shows; the one
+  // beside the program is taken as it is, as it always was.
+  const Text database = line.database.empty() ? Text() : CheckedDatabaseOf(line, ProgramDirectory());
+  if (!line.database.empty() && database.empty()) return kExitUsage;
+
   QApplication application(argc, argv);
   // What the whole process shares, made once before the window exists.
-  const auto state = std::make_shared<CollectorState>(
-      ProgramDirectory(), line.database.empty() ? Text() : Utf8ToLocal(line.database));
+  const auto state = std::make_shared<CollectorState>(ProgramDirectory(), database);
   // One window per database: a second one brings the first to the front and ends.
   const WindowLock held = TakeWindowLock(state->databaseFile);
   if (!held.taken) return held.exitStatus;

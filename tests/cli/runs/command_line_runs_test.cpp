@@ -437,8 +437,11 @@ TEST_F(CommandLineRunTest, BadInputGetsOneLineAndStatusTwoWithNothingWritten) {
       {{"--update-all", "--database"}, "trawlix: 选项 --database 后面缺少数据库文件的路径"},
       {{"--update-all", "--collect", "x"}, "trawlix: --update-all 和 --collect 一次只能用一个"},
       {{"--update-all", "--database", folder.string()}, "trawlix: 数据库 " + folder.string() + " 是一个文件夹"},
+      // The window too, before anything of it shows.
+      {{"--database", folder.string()}, "trawlix: 数据库 " + folder.string() + " 是一个文件夹"},
       {{"--update-all", "--database", pipe.string()}, "trawlix: 数据库 " + pipe.string() + " 不是普通文件"},
-      {{"--update-all", "--database", (scratch.Path() / "none" / "db.ini").string()}, "trawlix: 数据库 "},
+      {{"--update-all", "--database", (scratch.Path() / "none" / "db.ini").string()},
+       "trawlix: 数据库 " + (scratch.Path() / "none" / "db.ini").string() + " 所在的文件夹不存在"},
       {{"--update-all", "--database", noSaveFolder.string()}, "trawlix: 数据库 " + noSaveFolder.string() + " 还没有视频保存位置"},
       {{"--collect", "没有链接的文字", "--database", database.string()}, "trawlix: 请输入正确的作品链接"},
   };
