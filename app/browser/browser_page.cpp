@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "app/browser/browser_process.h"
 #include "fields/local_utf8.h"
 
 namespace {
@@ -9,10 +10,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// The size of a reading page's window, and where it waits: far off every screen.
+// The size of a reading page's window.
 constexpr int kPageWidth = 1280;
 constexpr int kPageHeight = 900;
-constexpr int kOffScreen = -32000;
 
 // How long a command may take before the browser counts as no longer answering; opening a
 // page waits for the site as well.
@@ -84,7 +84,7 @@ std::unique_ptr<BrowserPage> BrowserPage::Open(std::shared_ptr<DevToolsConnectio
   std::string target = "{\"url\":\"about:blank\",\"newWindow\":true,\"background\":true,\"width\":" +
                        std::to_string(kPageWidth) + ",\"height\":" + std::to_string(kPageHeight);
   // Out of the user's way until the page needs them.
-  if (!headless) target += ",\"left\":" + std::to_string(kOffScreen) + ",\"top\":0";
+  if (!headless) target += ",\"left\":" + std::to_string(kOffScreenLeft) + ",\"top\":0";
   target += "}";
   const DevToolsConnection::Reply made = connection->Call("Target.createTarget", target, {}, kStepWait);
   if (!made.answered) {

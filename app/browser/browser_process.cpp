@@ -166,6 +166,15 @@ std::unique_ptr<BrowserProcess> BrowserProcess::Start(const BrowserLaunch& launc
     return nullptr;
   }
   browser->userAgent_ = version.message.Field("userAgent");
+  std::string keeper = "{\"url\":\"about:blank\",\"newWindow\":true,\"background\":true";
+  if (!launch.headless) keeper += ",\"left\":" + std::to_string(kOffScreenLeft) + ",\"top\":0";
+  keeper += "}";
+  const DevToolsConnection::Reply kept =
+      browser->connection_->Call("Target.createTarget", keeper, {}, startWait);
+  if (!kept.answered) {
+    why = "the browser opens no page: " + kept.error;
+    return nullptr;
+  }
   return browser;
 }
 

@@ -12,6 +12,9 @@
 #include "app/browser/devtools_connection.h"
 #include "common/text_types.h"
 
+// Where the browser's windows wait while nobody needs to see them: far off every screen.
+inline constexpr int kOffScreenLeft = -32000;
+
 // The names looked for on PATH, in this order, when no browser is configured.
 inline constexpr const char* kBrowserNames[] = {"chromium", "chromium-browser", "google-chrome",
                                                 "google-chrome-stable", "microsoft-edge"};
@@ -39,7 +42,9 @@ std::vector<std::string> BrowserArguments(const BrowserLaunch& launch);
 class BrowserProcess {
  public:
   // Starts the browser and waits (at most startWait) until it answers over its pipe; nullptr
-  // with why (UTF-8, for the log of the session) when it does not.
+  // with why (UTF-8, for the log of the session) when it does not. A blank page of its own,
+  // off the screen, stays open as long as it runs: a browser ends its browsing session, and
+  // forgets the cookies that live only as long as one, when its last page closes.
   static std::unique_ptr<BrowserProcess> Start(const BrowserLaunch& launch,
                                                std::chrono::milliseconds startWait,
                                                std::string& why);

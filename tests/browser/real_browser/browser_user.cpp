@@ -1,5 +1,7 @@
 #include "tests/browser/real_browser/browser_user.h"
 
+#include <thread>
+
 #include "fields/local_utf8.h"
 
 namespace {
@@ -50,6 +52,17 @@ std::string BrowserUser::Evaluate(const std::string& targetId, const std::string
     return {};
   }
   return LocalToUtf8(value.message.document.GetText("result.result.value", true));
+}
+
+bool BrowserUser::Click(const std::string& targetId, const std::string& elementId) {
+  const std::string click = "(function (e) { return e ? (e.click(), true) : false; })"
+                            "(document.getElementById(" + JsonString(elementId) + "))";
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < until) {
+    if (Evaluate(targetId, click) == "true") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
 }
 
 bool BrowserUser::Close(const std::string& targetId) {

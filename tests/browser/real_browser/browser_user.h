@@ -26,6 +26,9 @@ class BrowserUser {
   // Runs a script in the page, as the user's click would do (the test's own, never the
   // session's); its value as JSON text, empty when it failed.
   std::string Evaluate(const std::string& targetId, const std::string& expression);
+  // Clicks the element of the page with this id once it is there (the page may still be
+  // loading), waiting at most 20 seconds; false when it never came.
+  bool Click(const std::string& targetId, const std::string& elementId);
   // Closes the page's window, as the user's click on its close button does.
   bool Close(const std::string& targetId);
 

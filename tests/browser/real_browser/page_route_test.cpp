@@ -263,9 +263,7 @@ TEST_F(PageRouteTest, CaptchaIsSolvedThroughThePagesWindowAndTheCollectionComple
   EXPECT_NE(page.title.find("验证码"), std::string::npos) << page.title;
   ASSERT_TRUE(QTest::qWaitFor([&] { return BalloonText().find("验证") != std::string::npos; }, 10000))
       << BalloonText();
-  EXPECT_EQ(BrowserUser(*session).Evaluate(
-                page.targetId, "document.getElementById('captcha-solve').click(), true"),
-            "true");
+  EXPECT_TRUE(BrowserUser(*session).Click(page.targetId, "captcha-solve"));
   ASSERT_NO_FATAL_FAILURE(WaitForTheEnd());
   EXPECT_TRUE(service.CaptchaSolved());
   EXPECT_EQ(BalloonText(), "当前作者已采集完毕，累计采集作品30，其中成功下载30个，下载失败0个。");
@@ -287,7 +285,7 @@ TEST_F(PageRouteTest, LoginInsideTrawlixSendsTheSessionsCookieOnlyToTheService) 
       },
       60000))
       << "the login window did not show the home page";
-  EXPECT_EQ(user.Evaluate(login.targetId, "document.getElementById('scan-button').click(), true"), "true");
+  EXPECT_TRUE(user.Click(login.targetId, "scan-button"));
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.LoginButton()->text() == Q("已登录抖音"); }, 60000));
   EXPECT_TRUE(user.Close(login.targetId));
 
@@ -331,9 +329,7 @@ TEST_F(PageRouteTest, LoginWallIsPassedThroughThePagesWindowAndTheListGoesOn) {
   ASSERT_FALSE(page.targetId.empty()) << "the login wall's window did not come to the front";
   ASSERT_TRUE(QTest::qWaitFor([&] { return BalloonText() == LocalToUtf8(PageNeedsUserNotice()); }, 10000))
       << BalloonText();
-  EXPECT_EQ(BrowserUser(*session).Evaluate(
-                page.targetId, "document.getElementById('wall-login').click(), true"),
-            "true");
+  EXPECT_TRUE(BrowserUser(*session).Click(page.targetId, "wall-login"));
   ASSERT_NO_FATAL_FAILURE(WaitForTheEnd());
   EXPECT_EQ(BalloonText(), Summary(40));
   ExpectWholeArchive(author, InOrder(40));
