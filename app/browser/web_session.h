@@ -74,6 +74,9 @@ class WebSession {
   bool LeftLoginBefore() const;
   // Starts the browser, on a thread of its own, to read the login an earlier run left.
   void ReadLeftLogin();
+  // Starts the browser on this thread, when none runs, and waits at most wait until its
+  // profile's cookies have been read once: for a run that starts its press at once.
+  void ReadLeftLoginNow(std::chrono::milliseconds wait);
   // Opens the service's home page in a window of the browser, where the user logs in as in
   // any browser (or brings it to the front); the browser starts on a thread of its own.
   // Nothing without a display.

@@ -83,6 +83,7 @@ void Collection::KeepLookedUpWork(const Text& workId, Work work) {
 }
 
 void Collection::CollectAuthorWorks() {
+  workflow_->desktop->CollectionStarts(lookedUpWork_.authorNickname);
   ListAuthorWorks();
   VerifyDownloads();
   if (const WriteResult written = WriteWorksTables(); !written) {
@@ -109,6 +110,7 @@ CollectionReport Collection::Report() const {
   CollectionReport report;
   report.lookedUpWork = lookedUpWork_;
   report.listed = listed_;
+  report.newWorks = newWorks_;
   report.failed = failed_;
   std::lock_guard lock(mutex_);
   report.listingStopReason = listingStopReason_;

@@ -167,6 +167,7 @@ class Collection : public std::enable_shared_from_this<Collection> {
   // by each record it writes. A new work's number goes above it.
   std::int64_t highestKey_ = 0;
   std::atomic<int> listed_{0};
+  std::atomic<int> newWorks_{0};  // of the listed: the works recorded by this collection
   std::atomic<int> failed_{0};
 
   mutable std::mutex mutex_;

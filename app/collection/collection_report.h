@@ -20,6 +20,7 @@ struct CollectionReport {
   // The work the link named, with its author; empty when the lookup gave none.
   Work lookedUpWork;
   int listed = 0;
+  int newWorks = 0;  // of the listed: works it recorded (the others were owed a file)
   int failed = 0;  // rows whose work is not complete after the verify pass
   int leftOutByDate = 0;  // works of the listing made outside the date range
   // Why the listing stopped before the author's last work; empty when it did not.

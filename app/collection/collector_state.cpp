@@ -2,9 +2,9 @@
 
 #include "app/store/collection_database.h"
 
-CollectorState::CollectorState(Text programDirectory)
-    : programDirectory(std::move(programDirectory)) {}
+CollectorState::CollectorState(Text programDirectory, Text databaseFile)
+    : programDirectory(std::move(programDirectory)),
+      databaseFile(databaseFile.empty() ? CollectionDatabase::PathIn(this->programDirectory)
+                                        : std::move(databaseFile)) {}
 
-CollectionDatabase CollectorState::Database() const {
-  return CollectionDatabase(CollectionDatabase::PathIn(programDirectory));
-}
+CollectionDatabase CollectorState::Database() const { return CollectionDatabase(databaseFile); }

@@ -35,12 +35,14 @@ class LockedText {
 
 struct CollectorState {
   // programDirectory: folder of the program, no trailing separator (tests give their own).
-  explicit CollectorState(Text programDirectory);
+  // The database is the one beside it, or databaseFile when given (a run told another).
+  explicit CollectorState(Text programDirectory, Text databaseFile = {});
 
-  // The database beside the program, path built afresh from the program directory.
+  // The database of the run: beside the program unless another was named.
   CollectionDatabase Database() const;
 
   const Text programDirectory;
+  const Text databaseFile;
 
   LockedText databasePath;
   // The work ids of every record: what no collection takes as new again.

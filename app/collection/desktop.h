@@ -84,6 +84,11 @@ class Desktop {
   // value it held before (the preset "视频采集" until a choice is confirmed).
   virtual Text AskSaveFileName() = 0;
 
+  // The collection of an author starts (its lookup gave the author): the rows that follow,
+  // until the next start, are that author's works. Nothing to do for a window, whose list
+  // holds every author's rows; a run without one names the author.
+  virtual void CollectionStarts(const Text& nickname) { (void)nickname; }
+
   // A message box with one OK button and no owner window; blocks only the caller, never the
   // window.
   virtual void ShowMessage(const Text& text, const Text& title) = 0;
@@ -92,6 +97,10 @@ class Desktop {
   // press of "更新全部作者" found, with when it ended.
   virtual void ShowSaveFolder(const Text& folder) = 0;
   virtual void ShowLastUpdate(const Text& text) = 0;
+
+  // A notification of the desktop, outside the window (lines joined by LF): what an update
+  // the window started on its own brought. Never waits for the user.
+  virtual void ShowDesktopNotification(const Text& text) = 0;
 
   virtual void SetClipboardText(const Text& text) = 0;
 

@@ -55,14 +55,14 @@ void OnCollectClicked(const WorkflowPtr& workflow) {
   StartDetached([workflow] { CollectFromLink(workflow); });
 }
 
-void CollectFromLink(const WorkflowPtr& workflow) {
+BatchReport CollectFromLink(const WorkflowPtr& workflow) {
   const ServiceSession session = SessionOfPress(workflow);
   std::vector<Text> links = FindWorkLinks(workflow->desktop->LinkText(), workflow->endpoints);
   if (links.empty()) {
     // Nothing to look up: an older id would collect another work's author, an empty one
     // would list nothing and call that a finished collection.
     GiveButtonsBackWithMessage(workflow, UnrecognisedLinkMessage());
-    return;
+    return {};
   }
   const PressSetup press = SetUpPress(workflow, session);
   CollectionBatch batch(std::move(links));
@@ -70,16 +70,17 @@ void CollectFromLink(const WorkflowPtr& workflow) {
   for (size_t link = 0; link < all.size(); ++link) {
     const CollectionEnd end =
         CollectLink(workflow, press.source, batch, all[link], press.cookieSet, press.options);
+    RecordInBatch(batch, static_cast<int>(link), end);
     if (all.size() == 1) {
       EndSingleLink(workflow, end);
-      return;
+      return batch.Report();
     }
-    RecordInBatch(batch, static_cast<int>(link), end);
     // A message box would hold the batch up until the user answers it: the summary names
     // such a link instead.
     if (!end.notice.empty()) ShowNotice(workflow, end.notice, false);
   }
   GiveButtonBackWithSummary(workflow, BatchSummaryNotice(batch.Report()));
+  return batch.Report();
 }
 
 CollectionEnd CollectLink(const WorkflowPtr& workflow, const std::shared_ptr<WorkSource>& source,

@@ -21,8 +21,9 @@ void OnCollectClicked(const WorkflowPtr& workflow);
 // options, the video quality among them (a notice for each value that is none), and collects every link of LinkEdit's
 // text (see work_links.h), one author after another. A text without any link gets the
 // message box, and the button back. The button comes back after the last link, with the
-// summary.
-void CollectFromLink(const WorkflowPtr& workflow);
+// summary. Returns what became of each link (no link at all: a report of none), for a run
+// without a window to end with.
+BatchReport CollectFromLink(const WorkflowPtr& workflow);
 
 // How the collection of one link ended.
 struct CollectionEnd {

@@ -230,6 +230,7 @@ bool Collection::ListNewWork(const Work& work, ListingPoint& at) {
     return false;
   }
   highestKey_ = number;
+  ++newWorks_;
   workflow_->desktop->ScrollToRow(row);
   FetchRowWork(row, key, work);
   PauseMillisecondsSince(started, workflow_->timings.pauseAfterNewWorkMilliseconds);

@@ -31,6 +31,13 @@ void ShowNoticeInTurn(const WorkflowPtr& workflow, NoticeTurn place, const Text&
   });
 }
 
+void WaitForNoticesShown(const WorkflowPtr& workflow) {
+  Workflow& w = *workflow;
+  std::unique_lock lock(w.noticeMutex);
+  const std::uint64_t asked = w.noticesAsked;
+  w.noticeTurn.wait(lock, [&] { return w.noticesShown >= asked; });
+}
+
 void ShowNotice(const WorkflowPtr& workflow, const Text& text, bool autoHide) {
   ShowNoticeInTurn(workflow, TakeNoticeTurn(workflow), text, autoHide);
 }

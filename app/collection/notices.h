@@ -20,3 +20,7 @@ struct NoticeTurn {
 NoticeTurn TakeNoticeTurn(const WorkflowPtr& workflow);
 // Shows text in the place taken, as ShowNotice does.
 void ShowNoticeInTurn(const WorkflowPtr& workflow, NoticeTurn place, const Text& text, bool autoHide);
+
+// Waits until every notice asked for so far has been shown (handed to the desktop). Not on
+// the window thread, where a desktop may show them.
+void WaitForNoticesShown(const WorkflowPtr& workflow);

@@ -1,6 +1,9 @@
 #include "app/collection/settings.h"
 
+#include <algorithm>
+
 #include "app/messages/write_texts.h"
+#include "app/store/auto_update.h"
 #include "app/store/collection_database.h"
 #include "app/store/collection_options.h"
 #include "app/store/profile_file.h"
@@ -25,6 +28,7 @@ SettingsValues ReadSettings(const CollectorState& state) {
   values.saveCover = options.saveCover;
   values.saveMusic = options.saveMusic;
   values.worksTable = options.worksTable;
+  values.autoUpdateHours = CheckAutoUpdateHours(value(kAutoUpdateKey)).hours;
   return values;
 }
 
@@ -36,6 +40,8 @@ Text WriteSettings(const CollectorState& state, const SettingsValues& values) {
   keys.emplace_back(Text(kSaveCoverKey), flag(values.saveCover));
   keys.emplace_back(Text(kSaveMusicKey), flag(values.saveMusic));
   keys.emplace_back(Text(kWorksTableKey), flag(values.worksTable));
+  keys.emplace_back(Text(kAutoUpdateKey),
+                    std::to_string(std::clamp(values.autoUpdateHours, 0, kLongestAutoUpdateHours)));
   const Text path = state.Database().Path();
   const WriteResult written = WriteProfileValues(path, kGlobalSection, keys);
   return written ? Text() : SettingsNotSavedText(path, written.error);

@@ -10,22 +10,24 @@
 #include "app/messages/write_texts.h"
 #include "http/text_cutting.h"
 
-void RunStartup(CollectorState& state, Desktop& desktop) {
-  desktop.SetNoticeDisplayTime(kNoticeDisplayMilliseconds);
+bool ReadDatabaseAtStart(CollectorState& state) {
   CollectionDatabase database = state.Database();
   state.databasePath.Set(database.Path());
   // An earlier run ended by closing the window may have left a cut-short write behind.
   RemoveWriteLeftovers(database.Path());
-  if (!database.Exists()) {
-    // First start: the choice also creates the database file.
-    ChooseSaveFolder(state, desktop);
-    return;
-  }
+  if (!database.Exists()) return false;
   // An author collected before then gets only its new works.
   database.FillSeenSet(state.seenSet);
   state.saveFolder.Set(database.ReadSaveFolder());
-  desktop.ShowSaveFolder(state.saveFolder.Get());
-  if (state.saveFolder.Get().empty()) ChooseSaveFolder(state, desktop);
+  return true;
+}
+
+void RunStartup(CollectorState& state, Desktop& desktop) {
+  desktop.SetNoticeDisplayTime(kNoticeDisplayMilliseconds);
+  const bool read = ReadDatabaseAtStart(state);
+  if (read) desktop.ShowSaveFolder(state.saveFolder.Get());
+  // First start: the choice also creates the database file.
+  if (!read || state.saveFolder.Get().empty()) ChooseSaveFolder(state, desktop);
 }
 
 void StartStartupWorker(CollectorState& state, Desktop& desktop) {
@@ -56,9 +58,12 @@ Text SaveFolderOf(const Text& fileName) {
 }
 
 void ShowConfigLocation(CollectorState& state, Desktop& desktop) {
+  // The database's folder: the program's, unless the run was told another database.
+  const Text& database = state.databaseFile;
+  const Text folder = database.substr(0, database.rfind('/'));
   if (PathExists(state.databasePath.Get())) {
-    desktop.SetClipboardText(state.programDirectory);
+    desktop.SetClipboardText(folder);
   } else {
-    desktop.ExploreFolder(state.programDirectory);
+    desktop.ExploreFolder(folder);
   }
 }

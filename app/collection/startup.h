@@ -9,9 +9,14 @@
 // Display time of the notice balloon, set by RunStartup.
 inline constexpr int kNoticeDisplayMilliseconds = 5000;
 
-// Start-up worker routine: sets the balloon's display time, sets databasePath, fills the
-// SeenSet from the database and reads the save folder (the status bar shows it); asks for a
-// save folder when there is no database file or its save folder is empty.
+// What every start reads of the database: sets databasePath, removes what writes cut short
+// by an earlier end left beside it, fills the SeenSet and reads the save folder. False when
+// there is no database file (nothing is read then).
+bool ReadDatabaseAtStart(CollectorState& state);
+
+// Start-up worker routine: sets the balloon's display time and reads the database
+// (ReadDatabaseAtStart; the status bar shows the save folder); asks for a save folder when
+// there is no database file or its save folder is empty.
 void RunStartup(CollectorState& state, Desktop& desktop);
 
 // Starts RunStartup on a detached StartupWorker and returns at once.
@@ -29,6 +34,7 @@ void ChooseSaveFolder(CollectorState& state, Desktop& desktop);
 // chosen yet) names none: the empty text.
 Text SaveFolderOf(const Text& fileName);
 
-// With a database file present: the program directory goes to the clipboard. Without one:
-// the program directory opens in the file browser.
+// With a database file present: the database's folder (the program directory, unless the
+// run was told another database) goes to the clipboard. Without one: that folder opens in
+// the file browser.
 void ShowConfigLocation(CollectorState& state, Desktop& desktop);

@@ -31,13 +31,13 @@ void OnUpdateAllClicked(const WorkflowPtr& workflow) {
   StartDetached([workflow] { UpdateAllAuthors(workflow); });
 }
 
-void UpdateAllAuthors(const WorkflowPtr& workflow) {
+UpdateReport UpdateAllAuthors(const WorkflowPtr& workflow) {
   const ServiceSession session = SessionOfPress(workflow);
   const std::vector<AuthorSection> sections =
       ReadAuthorSections(workflow->state->Database());
   if (sections.empty()) {
     GiveButtonsBackWithMessage(workflow, NoAuthorsToUpdateMessage());
-    return;
+    return {};
   }
   const PressSetup press = SetUpPress(workflow, session);
   UpdateReport report;
@@ -74,10 +74,13 @@ void UpdateAllAuthors(const WorkflowPtr& workflow) {
     const auto done = std::make_shared<const CollectionReport>(collection->Report());
     if (collected) {
       report.updated.push_back({section.name, done->listed, done->failed,
-                                !done->listingStopReason.empty()});
+                                !done->listingStopReason.empty(), done->newWorks});
     }
     workflow->reports.Add(done);
   }
   workflow->desktop->ShowLastUpdate(LastUpdateStatus(report, LocalTimeNow()));
+  // The schedule's next update counts from here, whoever pressed.
+  workflow->schedule.UpdateEnded(ScheduleClock::now());
   GiveButtonBackWithSummary(workflow, UpdateSummaryNotice(report));
+  return report;
 }

@@ -7,6 +7,7 @@
 // listing ends as an incremental one does. One summary ends the press.
 
 #include "app/collection/workflow.h"
+#include "app/messages/batch_summary.h"
 
 // UpdateAllButton clicked, on the window thread: begins a press ("采集中", "更新中";
 // press.h), which starts nothing while another press runs, or without a save folder when
@@ -17,5 +18,6 @@ void OnUpdateAllClicked(const WorkflowPtr& workflow);
 // recorded works are all gone is named, and nothing of its archive touched; an author whose
 // lookup the service refused or could not answer is named with why. The buttons come back
 // after the last author, with the summary; a database without author sections gets a
-// message box instead.
-void UpdateAllAuthors(const WorkflowPtr& workflow);
+// message box instead. Returns what became of each section (none: a report of no section),
+// for a run without a window to end with.
+UpdateReport UpdateAllAuthors(const WorkflowPtr& workflow);

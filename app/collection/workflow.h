@@ -17,6 +17,7 @@
 #include "app/collection/collector_state.h"
 #include "app/collection/desktop.h"
 #include "app/collection/press_gate.h"
+#include "app/collection/update_schedule.h"
 #include "app/platform/resource_download.h"
 #include "app/service/fetch_page_text.h"
 #include "app/service/service_endpoints.h"
@@ -67,6 +68,8 @@ struct Workflow {
   PressReports reports;
   // Held by the one press that runs (press.h).
   PressGate pressGate;
+  // When the window presses "更新全部作者" itself (update_schedule.h); begun by the window.
+  UpdateSchedule schedule;
 
   // Notices are shown in the order they were asked for, although each has its own worker.
   std::mutex noticeMutex;

@@ -257,9 +257,14 @@ void MainWindow::MakeStatusBar() {
   lastUpdateStatus_ = new ElidedLabel(Qt::ElideRight, bar);
   lastUpdateStatus_->setObjectName(QStringLiteral("LastUpdateStatus"));
   lastUpdateStatus_->hide();
+  // Empty while no update of the window's own is scheduled.
+  nextUpdateStatus_ = new ElidedLabel(Qt::ElideRight, bar);
+  nextUpdateStatus_->setObjectName(QStringLiteral("NextUpdateStatus"));
+  nextUpdateStatus_->hide();
   bar->addWidget(loginStatus_);
   bar->addWidget(saveFolderStatus_, 1);
   bar->addWidget(lastUpdateStatus_, 1);
+  bar->addWidget(nextUpdateStatus_);
   SetLoggedIn(false);
   ShowSaveFolder(QString());
 }
@@ -295,6 +300,11 @@ void MainWindow::ShowSaveFolder(const QString& folder) {
 void MainWindow::ShowLastUpdate(const QString& text) {
   lastUpdateStatus_->SetFullText(text);
   lastUpdateStatus_->setVisible(!text.isEmpty());
+}
+
+void MainWindow::ShowNextUpdate(const QString& text) {
+  nextUpdateStatus_->SetFullText(text);
+  nextUpdateStatus_->setVisible(!text.isEmpty());
 }
 
 void MainWindow::SetPressButtons(const PressButtons& buttons) {

@@ -5,7 +5,7 @@
 // "查看预配置文件" and "更改视频保存位置"; the link box with "采集" beside it; the usage text,
 // which scrolls when the window is too small to show it whole; the work list, which takes
 // every pixel the window gains; and the status bar: whether a login is held, the save
-// folder, and the last update with what it found.
+// folder, the last update with what it found, and when the next one of the schedule is due.
 //
 // Controls carry their names as objectName ("LinkEdit", "CollectButton", "UpdateAllButton",
 // "UsageArea", ...; each action of the tool bar also as "<name>Action"), and every button's
@@ -62,6 +62,8 @@ class MainWindow : public QMainWindow {
   // The status bar's save folder (empty: none chosen yet) and what the last update found.
   void ShowSaveFolder(const QString& folder);
   void ShowLastUpdate(const QString& text);
+  // When the window's next update of its own is due (empty: none is scheduled).
+  void ShowNextUpdate(const QString& text);
   // Runs when the window is closed; the program ends the process there.
   void SetCloseHandler(std::function<void()> handler);
 
@@ -114,6 +116,7 @@ class MainWindow : public QMainWindow {
   QLabel* loginStatus_;
   ElidedLabel* saveFolderStatus_;
   ElidedLabel* lastUpdateStatus_;
+  ElidedLabel* nextUpdateStatus_;
   NoticeBalloon* balloon_;
   QRect frame_ = kFirstFrame;  // the outer frame asked for
   std::function<void()> onCollect_;

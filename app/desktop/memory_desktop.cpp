@@ -118,6 +118,12 @@ void MemoryDesktop::ShowLastUpdate(const Text& text) {
   lastUpdateShown_ = text;
 }
 
+void MemoryDesktop::ShowDesktopNotification(const Text& text) {
+  std::lock_guard lock(mutex_);
+  Record("ShowDesktopNotification:" + text);
+  desktopNotifications_.push_back(text);
+}
+
 void MemoryDesktop::SetClipboardText(const Text& text) {
   std::lock_guard lock(mutex_);
   Record("SetClipboardText:" + text);
@@ -184,6 +190,11 @@ Text MemoryDesktop::SaveFolderShown() const {
 Text MemoryDesktop::LastUpdateShown() const {
   std::lock_guard lock(mutex_);
   return lastUpdateShown_;
+}
+
+std::vector<Text> MemoryDesktop::DesktopNotifications() const {
+  std::lock_guard lock(mutex_);
+  return desktopNotifications_;
 }
 
 std::optional<Text> MemoryDesktop::Clipboard() const {

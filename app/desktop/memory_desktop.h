@@ -50,6 +50,7 @@ class MemoryDesktop : public Desktop {
   void ShowMessage(const Text& text, const Text& title) override;
   void ShowSaveFolder(const Text& folder) override;
   void ShowLastUpdate(const Text& text) override;
+  void ShowDesktopNotification(const Text& text) override;
   void SetClipboardText(const Text& text) override;
   void ExploreFolder(const Text& folder) override;
   ScreenSize PrimaryScreenSize() override;
@@ -68,6 +69,7 @@ class MemoryDesktop : public Desktop {
   std::vector<Message> Messages() const;
   Text SaveFolderShown() const;
   Text LastUpdateShown() const;
+  std::vector<Text> DesktopNotifications() const;
   std::optional<Text> Clipboard() const;       // nullopt when never set
   std::vector<Text> ExploredFolders() const;
   std::vector<int> ScrolledRows() const;
@@ -92,6 +94,7 @@ class MemoryDesktop : public Desktop {
   std::vector<Message> messages_;
   Text saveFolderShown_;
   Text lastUpdateShown_;
+  std::vector<Text> desktopNotifications_;
   std::optional<Text> clipboard_;
   std::vector<Text> explored_;
   std::vector<int> scrolled_;

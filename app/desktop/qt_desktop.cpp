@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -234,6 +237,19 @@ void QtDesktop::ShowMessage(const Text& text, const Text& title) {
 
 void QtDesktop::ShowSaveFolder(const Text& folder) {
   Post([this, shown = ToQt(folder)] { window_.ShowSaveFolder(shown); });
+}
+
+void QtDesktop::ShowDesktopNotification(const Text& text) {
+  Post([shown = ToQt(text)] {
+    QDBusMessage notify = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    // app name, id to replace, icon, summary, body, actions, hints, expiry (the server's).
+    notify << QStringLiteral("Trawlix") << 0u << QString() << QStringLiteral("Trawlix") << shown
+           << QStringList() << QVariantMap() << -1;
+    // Not waited for: a desktop without the service, or a slow one, holds nothing up.
+    QDBusConnection::sessionBus().asyncCall(notify);
+  });
 }
 
 void QtDesktop::ShowLastUpdate(const Text& text) {

@@ -52,6 +52,9 @@ class QtDesktop : public QObject, public Desktop {
   void ShowMessage(const Text& text, const Text& title) override;
   void ShowSaveFolder(const Text& folder) override;
   void ShowLastUpdate(const Text& text) override;
+  // Through the desktop's notification service (org.freedesktop.Notifications on the
+  // session bus); nothing where there is none.
+  void ShowDesktopNotification(const Text& text) override;
   void SetClipboardText(const Text& text) override;
   void ExploreFolder(const Text& folder) override;
   ScreenSize PrimaryScreenSize() override;

@@ -8,9 +8,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "app/desktop/qt_text.h"
+#include "app/store/auto_update.h"
 #include "app/store/video_quality.h"
 
 namespace {
@@ -73,6 +75,14 @@ SettingsDialog::SettingsDialog(const SettingsValues& values, Saver save, QWidget
       new QCheckBox(QString::fromUtf8("作品信息表（作者文件夹中的 作品信息.csv 和 .jsonl）"), this),
       "WorksTableCheck");
   worksTableCheck_->setChecked(values.worksTable);
+  // "更新全部作者" of the window's own, every so many hours; 0 shows as off.
+  autoUpdateSpin_ = Named(new QSpinBox(this), "AutoUpdateSpin");
+  autoUpdateSpin_->setRange(0, kLongestAutoUpdateHours);
+  autoUpdateSpin_->setSuffix(QString::fromUtf8(" 小时"));
+  autoUpdateSpin_->setSpecialValueText(QString::fromUtf8("关闭"));
+  autoUpdateSpin_->setValue(values.autoUpdateHours);
+  autoUpdateSpin_->setToolTip(QString::fromUtf8(
+      "窗口开着、没有在采集时，每隔这么多小时自动点击一次“更新全部作者”，从上次更新结束时算起。"));
   problem_ = Named(new QLabel(this), "SettingsProblem");
   problem_->setStyleSheet(QStringLiteral("color: #b00020"));
   problem_->setWordWrap(true);
@@ -88,6 +98,7 @@ SettingsDialog::SettingsDialog(const SettingsValues& values, Saver save, QWidget
   form->addRow(saveCoverCheck_);
   form->addRow(saveMusicCheck_);
   form->addRow(worksTableCheck_);
+  form->addRow(QString::fromUtf8("自动更新"), autoUpdateSpin_);
 
   auto* saveButton = Named(new QPushButton(QString::fromUtf8("保存"), this), "SettingsSaveButton");
   auto* cancelButton =
@@ -114,6 +125,7 @@ SettingsValues SettingsDialog::Values() const {
   values.saveCover = saveCoverCheck_->isChecked();
   values.saveMusic = saveMusicCheck_->isChecked();
   values.worksTable = worksTableCheck_->isChecked();
+  values.autoUpdateHours = autoUpdateSpin_->value();
   return values;
 }
 

@@ -1,13 +1,13 @@
 #pragma once
 // SettingsDialog "设置": the options a user chooses once and keeps (a date range, quality,
-// covers, music, the works tables), each a key of section "全局存放" that can also be edited
+// covers, music, the works tables, the window's own updates), each a key of section "全局存放" that can also be edited
 // by hand (app/collection/settings.h). Like every dialog of the window it blocks nothing:
 // it is shown without modality, and the window can be closed while it is open.
 //
 // Its controls carry their names as objectName ("FirstDayCheck", "FirstDayEdit",
 // "LastDayCheck", "LastDayEdit", "QualityBox", "SaveCoverCheck", "SaveMusicCheck",
-// "WorksTableCheck", "SettingsSaveButton", "SettingsCancelButton", "SettingsProblem") so
-// tests find them.
+// "WorksTableCheck", "AutoUpdateSpin", "SettingsSaveButton", "SettingsCancelButton",
+// "SettingsProblem") so tests find them.
 
 #include <QDialog>
 #include <functional>
@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QSpinBox;
 
 class SettingsDialog : public QDialog {
   Q_OBJECT
@@ -42,6 +43,7 @@ class SettingsDialog : public QDialog {
   QCheckBox* saveCoverCheck_;
   QCheckBox* saveMusicCheck_;
   QCheckBox* worksTableCheck_;
+  QSpinBox* autoUpdateSpin_;
   QLabel* problem_;
   Saver save_;
 };

@@ -2,11 +2,7 @@
 
 #include <QTimer>
 
-#include "app/browser/page_source.h"
-#include "app/collection/notices.h"
 #include "app/desktop/main_window.h"
-#include "app/store/browser_setting.h"
-#include "app/store/collection_database.h"
 
 namespace {
 
@@ -16,14 +12,7 @@ constexpr int kLoginLookMilliseconds = 500;
 }  // namespace
 
 void WireWebSession(const WorkflowPtr& workflow, WebSession& session, MainWindow& window) {
-  // The workflow holds these: they hold it only weakly.
-  const std::weak_ptr<Workflow> weak = workflow;
-  workflow->makePageSource = [&session, weak]() -> std::shared_ptr<WorkSource> {
-    return std::make_shared<PageSource>(session, [weak](const Text& notice) {
-      if (const WorkflowPtr held = weak.lock()) ShowNotice(held, notice, false);
-    });
-  };
-  workflow->sessionCookie = [&session] { return session.CookieHeader(); };
+  WirePageRoute(workflow, session);
   window.SetLoginHandler([&session] { session.ShowLoginWindow(); });
   // The window thread reads the login as it stands; nothing crosses from the session's
   // threads to the window's but that value, under the session's own lock.
@@ -36,17 +25,4 @@ void WireWebSession(const WorkflowPtr& workflow, WebSession& session, MainWindow
   });
   look->start(kLoginLookMilliseconds);
   if (session.LeftLoginBefore()) session.ReadLeftLogin();
-}
-
-WebSessionSettings ProgramWebSessionSettings(const WorkflowPtr& workflow,
-                                             const std::string& programDirectory) {
-  WebSessionSettings web;
-  web.endpoints = workflow->endpoints;
-  web.profileFolder = programDirectory + "/浏览器资料";
-  const std::weak_ptr<Workflow> weak = workflow;
-  web.configuredBrowser = [weak]() -> std::string {
-    const WorkflowPtr held = weak.lock();
-    return held ? ReadBrowserSetting(held->state->Database()) : std::string();
-  };
-  return web;
 }

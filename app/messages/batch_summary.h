@@ -48,6 +48,7 @@ struct UpdatedAuthor {
   int listed = 0;  // works listed: new ones and those owed a file
   int failed = 0;
   bool listingStopped = false;
+  int newWorks = 0;  // of the listed: the new ones
 };
 
 // An author the update could not collect, and why in a few words.

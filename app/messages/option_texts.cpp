@@ -35,6 +35,11 @@ Text BadSwitchNotice(const Text& key, const Text& value, bool defaultOn) {
          (defaultOn ? "1" : "0") + Utf8ToLocal("。");
 }
 
+Text BadAutoUpdateNotice(const Text& key, const Text& value, int longestHours) {
+  return KeyIntro(key, value) + Utf8ToLocal("不是 0 到 ") + std::to_string(longestHours) +
+         Utf8ToLocal(" 之间的整小时数，按 0 处理：不自动更新。");
+}
+
 Text ReversedDaysNotice() {
   return Utf8ToLocal("配置文件[全局存放]中的截止日期早于起始日期，本次采集不限日期。");
 }

@@ -125,11 +125,12 @@ TEST_F(FailedWritesTest, SettingsAreSavedInOneWriteOrSayWhatFailed) {
   values.firstDay = "2026-01-10";
   values.quality = "720";
   values.saveCover = true;
+  values.autoUpdateHours = 6;
   ASSERT_EQ(WriteSettings(*state, values), "");
   const std::string saved = ReadFileBytes(Database());
   EXPECT_EQ(saved, Utf8ToLocal("[全局存放]\r\n位置=" + SaveFolder().string() +
                                "/\r\n起始日期=2026-01-10\r\n截止日期=\r\n画质=720\r\n保存封面=1\r\n"
-                               "保存音乐=0\r\n作品信息表=1\r\n"));
+                               "保存音乐=0\r\n作品信息表=1\r\n自动更新间隔=6\r\n"));
   const SettingsValues read = ReadSettings(*state);
   EXPECT_EQ(read.firstDay, "2026-01-10");
   EXPECT_EQ(read.lastDay, "");
@@ -137,6 +138,7 @@ TEST_F(FailedWritesTest, SettingsAreSavedInOneWriteOrSayWhatFailed) {
   EXPECT_TRUE(read.saveCover);
   EXPECT_FALSE(read.saveMusic);
   EXPECT_TRUE(read.worksTable);
+  EXPECT_EQ(read.autoUpdateHours, 6);
 
   // The file cannot be replaced: every key stays as it was, and the words say which file.
   fs::rename(Database(), ProgramFolder() / "kept.ini");

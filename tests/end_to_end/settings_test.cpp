@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <filesystem>
 
@@ -23,6 +24,7 @@
 #include "app/platform/worker_threads.h"
 #include "app/saving/file_names.h"
 #include "app/store/collection_database.h"
+#include "app/store/auto_update.h"
 #include "app/store/collection_options.h"
 #include "app/store/profile_file.h"
 #include "fields/local_utf8.h"
@@ -111,6 +113,8 @@ TEST_F(SettingsTest, OptionsSetInTheDialogAreKeptOnDisk) {
   EXPECT_EQ(Control<QComboBox>(dialog, "QualityBox")->currentText(), Q("最佳"));
   EXPECT_FALSE(Control<QCheckBox>(dialog, "SaveCoverCheck")->isChecked());
   EXPECT_TRUE(Control<QCheckBox>(dialog, "WorksTableCheck")->isChecked());
+  EXPECT_EQ(Control<QSpinBox>(dialog, "AutoUpdateSpin")->value(), 0);
+  EXPECT_EQ(Control<QSpinBox>(dialog, "AutoUpdateSpin")->text(), Q("关闭"));
   ASSERT_TRUE(ClickCaption(window, Q("设置")));
   EXPECT_EQ(window.findChildren<SettingsDialog*>().size(), 1) << "one dialog at a time";
 
@@ -128,6 +132,7 @@ TEST_F(SettingsTest, OptionsSetInTheDialogAreKeptOnDisk) {
   Control<QComboBox>(dialog, "QualityBox")->setCurrentText(Q("1080"));
   Control<QCheckBox>(dialog, "SaveCoverCheck")->setChecked(true);
   Control<QCheckBox>(dialog, "SaveMusicCheck")->setChecked(true);
+  Control<QSpinBox>(dialog, "AutoUpdateSpin")->setValue(6);
   QTest::mouseClick(Control<QPushButton>(dialog, "SettingsSaveButton"), Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.findChildren<SettingsDialog*>().isEmpty(); }, 5000))
       << "the dialog closes once saved";
@@ -137,6 +142,7 @@ TEST_F(SettingsTest, OptionsSetInTheDialogAreKeptOnDisk) {
   EXPECT_EQ(Key(kSaveCoverKey), "1");
   EXPECT_EQ(Key(kSaveMusicKey), "1");
   EXPECT_EQ(Key(kWorksTableKey), "1");
+  EXPECT_EQ(Key(kAutoUpdateKey), "6");
 
   // The next collection keeps them.
   window.LinkEdit()->setText(Q(service.ShortLink(author.works[0].awemeId)));
@@ -169,7 +175,16 @@ TEST_F(SettingsTest, OptionsSetInTheDialogAreKeptOnDisk) {
   EXPECT_EQ(again->Values().lastDay, "2026-01-12");
   EXPECT_EQ(Control<QComboBox>(again, "QualityBox")->currentText(), Q("1080"));
   EXPECT_TRUE(again->Values().saveCover);
+  EXPECT_EQ(again->Values().autoUpdateHours, 6);
   QTest::mouseClick(Control<QPushButton>(again, "SettingsCancelButton"), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.findChildren<SettingsDialog*>().isEmpty(); }, 5000));
+
+  // An interval edited by hand into no number of hours shows as what the schedule uses: off.
+  ASSERT_TRUE(WriteProfileValue(state->Database().Path(), kGlobalSection, kAutoUpdateKey, "6h"));
+  SettingsDialog* edited = OpenDialog();
+  ASSERT_NE(edited, nullptr);
+  EXPECT_EQ(edited->Values().autoUpdateHours, 0);
+  QTest::mouseClick(Control<QPushButton>(edited, "SettingsCancelButton"), Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&] { return window.findChildren<SettingsDialog*>().isEmpty(); }, 5000));
 }
 

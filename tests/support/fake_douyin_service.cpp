@@ -365,6 +365,13 @@ FakeAuthor MakeFakeAuthor(int seed, const std::string& nickname, int count, size
   return author;
 }
 
+std::vector<FakeWork> MakeNewerWorks(const FakeAuthor& author, int seed, int count, size_t videoSize) {
+  std::vector<FakeWork> works = MakeFakeAuthor(seed, "x", count, videoSize).works;
+  const int64_t newest = author.works.empty() ? 1700000000 : author.works[0].createTime;
+  for (size_t i = 0; i < works.size(); ++i) works[i].createTime = newest + 1000 - static_cast<int64_t>(i);
+  return works;
+}
+
 struct FakeDouyinService::Impl : FakeAddresses {
   TestCertificate certificate;
   // The service's own server on 127.0.0.1, then one per CDN host.

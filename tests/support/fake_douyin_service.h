@@ -105,6 +105,11 @@ struct FakeAuthor {
 FakeAuthor MakeFakeAuthor(int seed, const std::string& nickname, int count,
                           size_t videoSize = 4096);
 
+// count works newer than any of the author's (newest first, a second apart), made as
+// MakeFakeAuthor makes them from seed: what the author published since.
+std::vector<FakeWork> MakeNewerWorks(const FakeAuthor& author, int seed, int count,
+                                     size_t videoSize = 4096);
+
 // Makes the work an image post of `count` pictures whose types and Content-Types vary
 // from picture to picture (some answered with a misleading or no Content-Type), each of
 // about pictureSize bytes; picture `live` (none when -1) is a live photo whose moving
