@@ -166,18 +166,18 @@ TEST(DevToolsConnectionTest, BrowserThatGoesEndsEveryWaitAtOnce) {
 
 TEST(DevToolsConnectionTest, BrowserThatTakesNoMoreIsBrokenOffWithinTheCallsTime) {
   Peer peer;
-  // The peer reads nothing: the socket's buffer fills, and the program's send would wait.
-  const std::string big(1 << 20, 'a');
+  // The peer reads nothing: a command larger than the socket's buffer cannot be sent whole,
+  // and the program's send would wait for ever.
+  const std::string big(8 << 20, 'a');
   const auto started = std::chrono::steady_clock::now();
-  DevToolsConnection::Reply reply;
-  for (int i = 0; i < 64 && peer.connection->Open(); ++i) {
-    reply = peer.connection->Call("A.big", "{\"v\":\"" + big + "\"}", {}, 300ms);
-  }
+  const DevToolsConnection::Reply reply =
+      peer.connection->Call("A.big", "{\"v\":\"" + big + "\"}", {}, 300ms);
+  EXPECT_FALSE(reply.answered);
+  EXPECT_EQ(reply.error, "browser takes no commands");
   while (peer.connection->Open() && std::chrono::steady_clock::now() - started < 30s) {
     std::this_thread::sleep_for(5ms);
   }
   EXPECT_FALSE(peer.connection->Open());
-  EXPECT_EQ(reply.error, "browser takes no commands");
   EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
 }
 

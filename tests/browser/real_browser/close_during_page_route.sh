@@ -28,6 +28,13 @@ if [[ "${1:-}" == "--on-display" ]]; then
   records() { grep -c '^[0-9][0-9]*=' "$database" 2>/dev/null || true; }
   main_window() { wmctrl -lp | awk -v pid="$1" '$3 == pid && /Trawlixv1\.0/ { print $1; exit }'; }
   run() { exec "$demo" --folder "$folder" --service page-only --works "$works" --video-kb 256 "$@" >>"$log" 2>&1; }
+  # The browser a run started (with the profile beside it) ends with it: within 5 seconds.
+  browser_runs() { pgrep -f -- "--user-data-dir=$folder/浏览器资料" >/dev/null; }
+  browser_ends() {
+    for _ in $(seq $((50 * factor))); do browser_runs || return 0; sleep 0.1; done
+    echo "the $1 run's browser still runs 5 seconds after the run ended"
+    return 1
+  }
   # Closes the main window of process $1 as a user would, then waits for the process: it
   # ends at once, with code 0 (a sanitizer's report would change the code).
   close_and_wait() {
@@ -67,13 +74,7 @@ if [[ "${1:-}" == "--on-display" ]]; then
   done
   [[ $(records) -ge 5 ]] || { echo "the first run recorded no works through the page"; exit 1; }
   close_and_wait "$app" first || exit 1
-  # Its browser (started with the profile beside it) ends with it.
-  browser_runs() { pgrep -f -- "--user-data-dir=$folder/浏览器资料" >/dev/null; }
-  for _ in $(seq $((50 * factor))); do browser_runs || break; sleep 0.1; done
-  if browser_runs; then
-    echo "the first run's browser still runs 5 seconds after the run ended"
-    exit 1
-  fi
+  browser_ends first || exit 1
   first=$(records)
   echo "the first run ended with $first of $works works recorded"
 
@@ -94,6 +95,7 @@ if [[ "${1:-}" == "--on-display" ]]; then
   done
   sleep 1  # what the last download renamed into place settles before the window closes
   close_and_wait "$app" later || exit 1
+  browser_ends later || exit 1
   if ! complete; then
     echo "the later run did not leave every work whole"
     find "$folder/videos" | sort | head -80
@@ -106,7 +108,7 @@ fi
 
 demo=$(readlink -f "$1")
 folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
+trap 'rm -rf "$folder" 2>/dev/null || true' EXIT
 mkdir -m 700 "$folder/runtime"
 export XDG_RUNTIME_DIR="$folder/runtime" HOME="$folder" QT_QPA_PLATFORM=xcb
 status=0

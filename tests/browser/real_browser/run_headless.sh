@@ -8,8 +8,10 @@ set -euo pipefail
 program=$(readlink -f "$1")
 shift
 folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
+trap 'rm -rf "$folder" 2>/dev/null || true' EXIT
 mkdir -m 700 "$folder/runtime"
 unset DISPLAY WAYLAND_DISPLAY
 export HOME="$folder" XDG_RUNTIME_DIR="$folder/runtime" QT_QPA_PLATFORM=offscreen
-exec "$program" "$@"
+status=0
+"$program" "$@" || status=$?
+exit "$status"

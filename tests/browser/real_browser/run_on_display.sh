@@ -9,7 +9,9 @@ set -euo pipefail
 program=$(readlink -f "$1")
 shift
 folder=$(mktemp -d)
-trap 'rm -rf "$folder"' EXIT
+trap 'rm -rf "$folder" 2>/dev/null || true' EXIT
 mkdir -m 700 "$folder/runtime"
 export HOME="$folder" XDG_RUNTIME_DIR="$folder/runtime" QT_QPA_PLATFORM=xcb
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@"
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24" "$program" "$@" || status=$?
+exit "$status"
