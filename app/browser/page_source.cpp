@@ -140,10 +140,31 @@ WorkLookup PageSource::LookupWork(const Text& workId) {
   return ReadDetailAnswer(ReadAnswer(answer));
 }
 
-WorksPage PageSource::AuthorPage(const Text& secUid, const ListingPoint& point) {
+class PageSource::AuthorListing : public WorksListing {
+ public:
+  AuthorListing(PageSource& source, Text secUid) : source_(source), secUid_(std::move(secUid)) {}
+
+  WorksPage Next() override {
+    WorksPage page = source_.AuthorPage(secUid_, last_);
+    page.order = ListOrder::NewestPosts;
+    if (page.verdict == PageVerdict::Works) last_ = page.works.back().id;
+    return page;
+  }
+
+ private:
+  PageSource& source_;
+  const Text secUid_;
+  Text last_;  // the last work handed out
+};
+
+std::unique_ptr<WorksListing> PageSource::List(const WorksList& list) {
+  return std::make_unique<AuthorListing>(*this, list.secUid);
+}
+
+WorksPage PageSource::AuthorPage(const Text& secUid, const Text& lastHandedOut) {
   const WebSessionSettings& settings = session_.Settings();
-  const bool goesOn = page_ != nullptr && secUid == listedSecUid_ && !point.workId.empty() &&
-                      point.workId == lastHandedOut_;
+  const bool goesOn = page_ != nullptr && secUid == listedSecUid_ && !lastHandedOut.empty() &&
+                      lastHandedOut == lastHandedOut_;
   int wait = settings.scrollAnswerMilliseconds;
   stall_ = PageStall::NoNewWorks;
   if (goesOn) {

@@ -32,17 +32,22 @@ class PageSource : public WorkSource {
   LinkedWorkId WorkIdOfLink(const Text& link) override;
   // The work's page, and the detail answer of its own request.
   WorkLookup LookupWork(const Text& workId) override;
-  // The author's page: a point other than the last work this source handed out opens the
-  // page afresh and gives its first answer (the newest works, pinned ones first); the last
-  // work's point scrolls the list and gives the next answer's works that were not handed
-  // out before. Only answers to the list of this author count, and of them only this
-  // author's works. End when an answer says has_more 0; Stalled, with why, when several
-  // scrolls in a row bring nothing new, the user closed the page's window, the page needs
-  // a user that no window can show, or there is no browser.
-  WorksPage AuthorPage(const Text& secUid, const ListingPoint& point) override;
+  // An author's posts through the author's page, from the newest works (pinned ones first),
+  // whatever the list's start: the first page opens the author's page afresh and gives its
+  // first answer; each later one scrolls the list and gives the next answer's works that
+  // were not handed out before. Only answers to the list of this author count, and of them
+  // only this author's works. End when an answer says has_more 0; Stalled, with why, when
+  // several scrolls in a row bring nothing new, the user closed the page's window, the page
+  // needs a user that no window can show, or there is no browser.
+  std::unique_ptr<WorksListing> List(const WorksList& list) override;
 
  private:
   enum class Waited { Answer, TimeUp, Closed };
+  class AuthorListing;
+
+  // The next answer of the author's page: after the work lastHandedOut (which this source
+  // handed out last, on the page still open), by scrolling; otherwise from a fresh page.
+  WorksPage AuthorPage(const Text& secUid, const Text& lastHandedOut);
 
   // Opens a fresh page at address; false (and why, in stall_) when there is none.
   bool OpenPage(const Text& address);

@@ -4,6 +4,7 @@
 
 #include "app/messages/option_texts.h"
 #include "app/collection/notices.h"
+#include "app/collection/routed_source.h"
 #include "app/messages/page_route_texts.h"
 #include "app/messages/refusal_texts.h"
 #include "app/messages/write_texts.h"
@@ -14,10 +15,23 @@
 #include "app/store/collection_database.h"
 #include "app/store/profile_file.h"
 
+namespace {
+
+RouteNotices NoticesOf(const WorkflowPtr& workflow, const std::atomic<int>& listed) {
+  return {[workflow] { ShowNotice(workflow, LookupThroughPageNotice(), false); },
+          [workflow, &listed] { ShowNotice(workflow, ListingThroughPageNotice(listed), false); }};
+}
+
+}  // namespace
+
 Collection::Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet,
                        CollectionOptions options)
     : workflow_(std::move(workflow)),
-      source_(std::move(source)),
+      source_(std::make_shared<RoutedSource>(
+          std::move(source), workflow_->makePageSource,
+          RoutePatience{workflow_->timings.emptyPageRetries,
+                        workflow_->timings.emptyPageRetryPauseMilliseconds},
+          NoticesOf(workflow_, listed_))),
       cookieSet_(cookieSet),
       options_(std::move(options)),
       download_(workflow_->download) {
@@ -27,7 +41,7 @@ Collection::Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source,
 std::optional<LinkFailure> Collection::LookupWork(const Text& link) {
   const LinkedWorkId linked = source_->WorkIdOfLink(link);
   if (linked.workId.empty()) return linked.failure;
-  WorkLookup lookup = LookupThroughRoutes(linked.workId);
+  WorkLookup lookup = source_->LookupWork(linked.workId);
   if (std::optional<LinkFailure> failure = LookupFailure(lookup)) return failure;
   KeepLookedUpWork(linked.workId, std::move(lookup.work));
   return std::nullopt;
@@ -39,7 +53,7 @@ std::optional<LinkFailure> Collection::LookupAuthorOf(const AuthorSection& secti
   const size_t asked = std::min(section.workIds.size(), kMostAuthorLookups);
   for (size_t record = 0; record < asked; ++record) {
     const Text& workId = section.workIds[record];
-    WorkLookup lookup = LookupThroughRoutes(workId);
+    WorkLookup lookup = source_->LookupWork(workId);
     failure = LookupFailure(lookup);
     if (!failure) {
       // A nickname that is the section's (as the file matches names) is kept as the service
@@ -53,18 +67,6 @@ std::optional<LinkFailure> Collection::LookupAuthorOf(const AuthorSection& secti
     if (!WorkGone(*failure)) break;
   }
   return failure;
-}
-
-WorkLookup Collection::LookupThroughRoutes(const Text& workId) {
-  WorkLookup lookup = source_->LookupWork(workId);
-  if (lookup.verdict == DetailVerdict::Refused && PageRoute() != nullptr) {
-    WorkLookup throughPage = PageRoute()->LookupWork(workId);
-    if (throughPage.verdict == DetailVerdict::Work) {
-      lookup = std::move(throughPage);
-      ShowNotice(workflow_, LookupThroughPageNotice(), false);
-    }
-  }
-  return lookup;
 }
 
 void Collection::KeepLookedUpWork(const Text& workId, Work work) {
@@ -178,7 +180,7 @@ WriteResult Collection::WriteWorksTables() const {
   return ::WriteWorksTables(folder_, MergeWorksTable(ReadWorksTable(folder_), met, recorded));
 }
 
-Collection::DatePlace Collection::PlaceInDateRange(const Work& work) {
+DatePlace Collection::PlaceInDateRange(const Work& work) {
   if (!options_.HasDateRange()) return DatePlace::Inside;
   // A work whose time cannot be read is not known to lie outside.
   const std::optional<std::int64_t> time = CreateSeconds(work.createTime);

@@ -22,9 +22,11 @@
 
 #include "app/collection/collection_report.h"
 #include "app/collection/workflow.h"
+#include "app/collection/work_standing.h"
 #include "app/saving/video_choice.h"
 #include "app/saving/work_plan.h"
 #include "app/saving/works_table.h"
+#include "app/store/author_archive.h"
 #include "app/store/author_sections.h"
 #include "app/store/collection_options.h"
 #include "app/works/work_source.h"
@@ -35,10 +37,8 @@ inline constexpr size_t kMostAuthorLookups = 20;
 
 class Collection : public std::enable_shared_from_this<Collection> {
  public:
-  // Where a work was made against the date range.
-  enum class DatePlace { Inside, Newer, Older };
-
-  // cookieSet: the press sends a cookie, so the notices advise to copy it afresh rather
+  // source: the direct route; the collection asks it together with the workflow's page
+  // route, as one source (routed_source.h). cookieSet: the press sends a cookie, so the notices advise to copy it afresh rather
   // than to set one. options: what the user chose (read at the start of the press), the
   // rung of each video's ladder that is saved among it (video_choice.h).
   Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet,
@@ -118,8 +118,6 @@ class Collection : public std::enable_shared_from_this<Collection> {
   void StartDownload(std::size_t index);
 
  private:
-  // The lookup of one work id, through the work's page when the source refuses it.
-  WorkLookup LookupThroughRoutes(const Text& workId);
   // The lookup gave the author: keeps the work, and makes the author's folder.
   void KeepLookedUpWork(const Text& workId, Work work);
   int AppendWorkRow(const Text& number, const Work& work);
@@ -127,8 +125,11 @@ class Collection : public std::enable_shared_from_this<Collection> {
   WorkPlan PlanOf(const Text& number, const Work& work) const;
   // The rung of the work's video this collection saves, and its addresses.
   VideoChoice ChosenVideo(const Work& work) const;
+  // The work the listing met, as it stands to the archive (work_standing.h); marks it seen
+  // when it lies inside the date range.
+  WorkStanding StandingOfMet(const Work& work, const AuthorArchive& archive);
   // False when the work's record could not be written: the listing stops.
-  bool ListNewWork(const Work& work, ListingPoint& at);
+  bool ListNewWork(const Work& work, WorksListing& listing);
   void RefuseUnrecordedWork(int row, const Text& number, const Work& work, WriteError error);
   void ListOwedWork(const Text& key, const Work& work);
   void FetchRowWork(int row, const Text& number, const Work& work);
@@ -142,13 +143,9 @@ class Collection : public std::enable_shared_from_this<Collection> {
   void WaitForDownloads();
   // Removes from the author's folder what broken transfers kept that is of no more use.
   void RemoveSpentPartials() const;
-  // The second source of works, over the service's web pages, made when first needed;
-  // nullptr when the workflow has none.
-  WorkSource* PageRoute();
-
   const WorkflowPtr workflow_;
+  // The direct route and the page route as one source.
   const std::shared_ptr<WorkSource> source_;
-  std::shared_ptr<WorkSource> pageSource_;
   const bool cookieSet_;
   const CollectionOptions options_;
   // Set by the first download that finds the disk full (DownloadSettings::diskFull): the

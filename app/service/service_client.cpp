@@ -2,6 +2,7 @@
 
 #include "app/service/service_answers.h"
 #include "app/service/work_links.h"
+#include "app/works/located_listing.h"
 
 namespace {
 
@@ -35,7 +36,10 @@ WorkLookup ServiceClient::LookupWork(const Text& workId) {
   return ReadDetailAnswer(FetchServiceAnswer(session_.endpoints.DetailAddress(workId), session_));
 }
 
-WorksPage ServiceClient::AuthorPage(const Text& secUid, const ListingPoint& point) {
-  return ReadListingPage(FetchServiceAnswer(
-      session_.endpoints.ListingAddress(secUid, point.workId, point.createTime), session_));
+std::unique_ptr<WorksListing> ServiceClient::List(const WorksList& list) {
+  if (list.at.workId.empty()) return nullptr;
+  return std::make_unique<LocatedListing>(list.at, [this, secUid = list.secUid](const ListingPoint& at) {
+    return ReadListingPage(FetchServiceAnswer(
+        session_.endpoints.ListingAddress(secUid, at.workId, at.createTime), session_));
+  });
 }

@@ -17,8 +17,10 @@ class ServiceClient : public WorkSource {
   LinkedWorkId WorkIdOfLink(const Text& link) override;
   // The detail API about the id.
   WorkLookup LookupWork(const Text& workId) override;
-  // The locate/post listing: eight works located at point.
-  WorksPage AuthorPage(const Text& secUid, const ListingPoint& point) override;
+  // An author's posts by the locate/post listing, eight works a page, located at the list's
+  // start (located_listing.h); nullptr for a list from the newest work, which only the
+  // author's web page gives.
+  std::unique_ptr<WorksListing> List(const WorksList& list) override;
 
  private:
   ServiceSession session_;

@@ -1,9 +1,10 @@
 #pragma once
 // Where a collection gets its works: one interface, asked for the work a link names, the
-// work behind an id with its author, and a page of an author's works. The service client
+// work behind an id with its author, and a list of works that hands out page after page. The service client
 // (app/service/service_client.h) is the one source of the product; each answer comes back
 // as values, with why there is none when there is none.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,7 +38,7 @@ struct WorkLookup {
 // Why the lookup of an id gives no author; nullopt for a work.
 std::optional<LinkFailure> LookupFailure(const WorkLookup& lookup);
 
-// Where a page of an author's works is asked: the page that starts at this work.
+// A point of an author's list of posts: the page that starts at this work.
 struct ListingPoint {
   Text workId;
   Text createTime;  // seconds, as the answers write it
@@ -62,6 +63,18 @@ enum class PageStall {
   NeedsUserHere,  // the page needs the user (a captcha, a login), and no window can show it
   NoBrowser,      // no browser is installed (or set) to show the page
   BrowserFailed,  // the browser did not start, or it crashed, was killed or stopped answering
+  NoPageRoute,    // the list is read only from the service's web page, and there is none to open
+};
+
+// How a list's pages are ordered, which tells when a page ends the list
+// (app/collection/list_end.h).
+enum class ListOrder {
+  // An author's posts, each page located at the last work of the page before (the direct
+  // route): newest first from the located work, pinned ones among them.
+  LocatedPosts,
+  // An author's posts from the newest, pinned ones heading the first page (the author's web
+  // page).
+  NewestPosts,
 };
 
 struct WorksPage {
@@ -75,6 +88,31 @@ struct WorksPage {
   // When Stalled: why, and whether the browser held a login (what the user can do differs).
   PageStall stall = PageStall::NoNewWorks;
   bool loggedIn = false;
+  // What the page is to its list: how the list is ordered, and whether the page lies past
+  // where an earlier route of the same list stopped (a route that starts the list afresh
+  // meets works that route listed already, which end nothing).
+  ListOrder order = ListOrder::LocatedPosts;
+  bool pastResumePoint = true;
+};
+
+// A list a source hands out page after page.
+struct WorksList {
+  Text secUid;  // the author whose posts are listed
+  // Where the list starts: located at this work (only the direct route can), or, without a
+  // work id, at the author's newest work (only the author's web page can).
+  ListingPoint at;
+};
+
+// One list, page after page, from a cursor of the listing's own. It lives no longer than
+// the source that made it.
+class WorksListing {
+ public:
+  virtual ~WorksListing() = default;
+  // The next page of the list.
+  virtual WorksPage Next() = 0;
+  // The collection took this work of the last page as new. The direct route locates its
+  // next page with the time of the last work taken as new, as its requests always have.
+  virtual void TakenAsNew(const Work&) {}
 };
 
 class WorkSource {
@@ -86,6 +124,6 @@ class WorkSource {
   virtual LinkedWorkId WorkIdOfLink(const Text& link) = 0;
   // The work behind this id, and its author.
   virtual WorkLookup LookupWork(const Text& workId) = 0;
-  // The page of the author's works (by sec_uid) that starts at point.
-  virtual WorksPage AuthorPage(const Text& secUid, const ListingPoint& point) = 0;
+  // The works of a list, page after page; nullptr when this source cannot list it.
+  virtual std::unique_ptr<WorksListing> List(const WorksList& list) = 0;
 };
