@@ -287,7 +287,14 @@ TEST_F(PageRouteTest, LoginInsideTrawlixSendsTheSessionsCookieOnlyToTheService) 
       },
       60000))
       << "the login window did not show the home page";
-  EXPECT_EQ(user.Evaluate(login.targetId, "document.getElementById('scan-button').click(), true"), "true");
+  // The title shows before the page's body is read: the button is pressed once it is there.
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return user.Evaluate(login.targetId,
+                             "!!document.getElementById('scan-button') && "
+                             "(document.getElementById('scan-button').click(), true)") == "true";
+      },
+      20000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.LoginButton()->text() == Q("已登录抖音"); }, 60000));
   EXPECT_TRUE(user.Close(login.targetId));
 
