@@ -8,15 +8,24 @@
 #include "app/collection/work_standing.h"
 #include "app/works/work_source.h"
 
+// Whether the work heads its list by its pin, whatever its age: on an author's posts, where
+// pinned works head the first page. A list of others' works ignores their pins.
+bool HeadsByPin(const Work& work, ListOrder order);
+
 // How the works of one page stood. Pinned works head an author's first page whatever their
 // age: they never make a page one of known works, nor one of old works.
 struct PageTally {
   size_t unpinned = 0;
-  size_t knownUnpinned = 0;  // owed, known, or made before the range
+  size_t heldUnpinned = 0;   // owed or known
   size_t olderUnpinned = 0;  // made before the range
 
+  // pinned: the work heads its list by its pin (HeadsByPin).
   void Count(bool pinned, WorkStanding standing);
-  bool AllKnown() const { return unpinned > 0 && knownUnpinned == unpinned; }
+  // Every work held already.
+  bool AllHeld() const { return unpinned > 0 && heldUnpinned == unpinned; }
+  // Every work held already or made before the range: settled, on a list ordered by when
+  // works were made.
+  bool AllKnown() const { return unpinned > 0 && heldUnpinned + olderUnpinned == unpinned; }
   bool AllOlder() const { return unpinned > 0 && olderUnpinned == unpinned; }
 };
 

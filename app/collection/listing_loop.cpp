@@ -11,6 +11,7 @@
 #include "app/collection/collection.h"
 #include "app/collection/list_end.h"
 #include "app/collection/notices.h"
+#include "app/messages/list_texts.h"
 #include "app/messages/page_route_texts.h"
 #include "app/messages/refusal_texts.h"
 #include "app/messages/workflow_texts.h"
@@ -34,13 +35,14 @@ void AppendColumns(Desktop& desktop) {
 
 // Why the listing stopped at a page that brought no works and no end; listed works were
 // listed before it.
-Text ListingStopNotice(const WorksPage& page, int listed, bool cookieSet) {
+Text ListingStopNotice(const WorksPage& page, int listed, bool cookieSet, bool ofList) {
   switch (page.verdict) {
     case PageVerdict::Refused:
       return ListingRefusedNotice(listed, page.refusal, page.status, cookieSet);
     case PageVerdict::Untrusted:
       return CertificateUntrustedNotice();
     case PageVerdict::Stalled:
+      if (ofList && page.stall == PageStall::NoPageRoute) return NoListPageNotice();
       return PageStalledNotice(listed, page.stall, page.loggedIn);
     case PageVerdict::Unreachable:
     case PageVerdict::Works:
@@ -54,28 +56,33 @@ Text ListingStopNotice(const WorksPage& page, int listed, bool cookieSet) {
 
 void Collection::ListAuthorWorks() {
   AppendColumns(*workflow_->desktop);
-  AuthorArchive archive =
-      ReadAuthorArchive(workflow_->state->Database(), lookedUpWork_.authorNickname, folder_);
+  AuthorArchive archive = ReadAuthorArchive(workflow_->state->Database(), section_, folder_);
   highestKey_ = archive.highestKey;
 
-  // The list starts at the looked-up work; an update's at the author's newest work.
-  WorksList list{lookedUpWork_.authorSecUid, {}};
-  if (!fromNewest_) list.at = {linkedWorkId_, lookedUpWork_.createTime};
+  // An author's posts start at the looked-up work; an update's at the author's newest work.
+  WorksList list = list_;
+  if (!OfList() && !fromNewest_) list.at = {linkedWorkId_, lookedUpWork_.createTime};
   const std::unique_ptr<WorksListing> listing = source_->List(list);
+  bool metWorks = false;
   for (;;) {
     const WorksPage page = listing->Next();
-    if (page.verdict == PageVerdict::End) break;
+    if (page.verdict == PageVerdict::End) {
+      // A list whose first page is its end holds nothing: nothing is written for it.
+      foundEmpty_ = OfList() && !metWorks;
+      break;
+    }
     if (page.verdict != PageVerdict::Works) {
-      const Text reason = ListingStopNotice(page, listed_, cookieSet_);
+      const Text reason = ListingStopNotice(page, listed_, cookieSet_, OfList());
       std::lock_guard lock(mutex_);
       listingStopReason_ = reason;
       break;
     }
+    metWorks = true;
     PageTally tally;
     bool unrecorded = false;  // a new work's record could not be written: the listing ends
     for (const Work& work : page.works) {
       const WorkStanding standing = StandingOfMet(work, archive);
-      tally.Count(work.pinned, standing);
+      tally.Count(HeadsByPin(work, page.order), standing);
       const auto owedWork = archive.owed.find(work.id);
       const auto recordedWork = archive.recorded.find(work.id);
       if (standing == WorkStanding::Owed) {
@@ -98,7 +105,7 @@ WorkStanding Collection::StandingOfMet(const Work& work, const AuthorArchive& ar
   WorkFacts facts;
   facts.place = PlaceInDateRange(work);
   if (facts.place != DatePlace::Inside) return StandingOf(facts);
-  facts.takenBefore = !workflow_->state->seenSet.Add(work.id);
+  facts.takenBefore = !Seen().Add(work.id);
   const auto recorded = archive.recorded.find(work.id);
   facts.recorded = recorded != archive.recorded.end();
   facts.videoMissing = archive.owed.count(work.id) > 0;
@@ -124,9 +131,11 @@ bool Collection::ListNewWork(const Work& work, WorksListing& listing) {
   const Text key = std::to_string(number);
   const int row = AppendWorkRow(key, work);
   listing.TakenAsNew(work);
-  // The record comes before the download: a work is never on disk without one.
+  // The record comes before the download: a work is never on disk without one. A list's
+  // first record writes where the list is ("来源") with it.
   const WriteResult recorded = state.Database().AddWorkRecord(
-      lookedUpWork_.authorNickname, number, work.id, ChosenVideo(work).shownAddress);
+      section_, number, work.id, ChosenVideo(work).shownAddress,
+      OfList() ? workflow_->endpoints.ListAddress(list_) : Text());
   if (!recorded) {
     RefuseUnrecordedWork(row, key, work, recorded.error);
     return false;
@@ -141,7 +150,7 @@ bool Collection::ListNewWork(const Work& work, WorksListing& listing) {
 void Collection::RefuseUnrecordedWork(int row, const Text& number, const Work& work,
                                       WriteError error) {
   // Not taken: a later collection meets the work as new, and records and fetches it then.
-  workflow_->state->seenSet.Remove(work.id);
+  Seen().Remove(work.id);
   ++failed_;
   const Text database = workflow_->state->Database().Path();
   Desktop& desktop = *workflow_->desktop;
@@ -162,6 +171,8 @@ void Collection::ListOwedWork(const Text& key, const Work& work) {
 }
 
 void Collection::FetchRowWork(int row, const Text& number, const Work& work) {
+  // A list's folder comes with its first work.
+  MakeFolder();
   MeetWork(number, work);
   WorkPlan plan = PlanOf(number, work);
   // What a failed download of an earlier run left empty goes, so it is fetched again.

@@ -1,5 +1,6 @@
 #include "app/collection/routed_source.h"
 
+#include "app/collection/list_end.h"
 #include "app/platform/worker_threads.h"
 
 namespace {
@@ -71,18 +72,29 @@ class RoutedSource::Listing : public WorksListing {
     if (listing == nullptr) return false;
     current_ = std::move(listing);
     throughPage_ = true;
+    // A direct route that met no work leaves nothing to pass.
+    pastDirectStop_ = pastDirectStop_ || directStop_.workId.empty();
     return true;
   }
 
   // Where the direct route stopped: its last work met, pinned ones aside (the looked-up
-  // work before any); the page route's pages lie past it once one of its works does.
+  // work before any); the page route's pages lie past it once one of its works does. An
+  // author's posts are ordered by when they were made, so a work made before the stop lies
+  // past it; a list ordered otherwise lies past it from the work after the stop on.
   void Mark(WorksPage& page) {
     for (const Work& work : page.works) {
-      if (work.pinned) continue;
-      if (!throughPage_) directStop_ = {work.id, work.createTime};
-      if (throughPage_ && Passes(work, directStop_)) pastDirectStop_ = true;
+      if (HeadsByPin(work, page.order)) continue;
+      if (!throughPage_) {
+        directStop_ = {work.id, work.createTime};
+      } else if (page.order == ListOrder::NewestPosts || page.order == ListOrder::LocatedPosts) {
+        pastDirectStop_ = pastDirectStop_ || Passes(work, directStop_);
+      } else {
+        pastDirectStop_ = pastDirectStop_ || metDirectStop_;
+        metDirectStop_ = metDirectStop_ || work.id == directStop_.workId;
+      }
     }
-    page.pastResumePoint = pastDirectStop_;
+    // The direct route's own pages have nothing to pass.
+    page.pastResumePoint = !throughPage_ || pastDirectStop_;
   }
 
   RoutedSource& source_;
@@ -91,6 +103,7 @@ class RoutedSource::Listing : public WorksListing {
   bool throughPage_ = false;
   ListingPoint directStop_;
   bool pastDirectStop_ = false;
+  bool metDirectStop_ = false;  // the page route handed out the direct route's last work
 };
 
 RoutedSource::RoutedSource(std::shared_ptr<WorkSource> direct,
@@ -110,6 +123,20 @@ WorkLookup RoutedSource::LookupWork(const Text& workId) {
     if (throughPage.verdict == DetailVerdict::Work) {
       lookup = std::move(throughPage);
       if (notices_.lookupThroughPage) notices_.lookupThroughPage();
+    }
+  }
+  return lookup;
+}
+
+ListLookup RoutedSource::LookupList(const WorksList& list) {
+  ListLookup lookup = direct_->LookupList(list);
+  if (lookup.verdict == ListVerdict::Refused && PageRoute() != nullptr) {
+    ListLookup throughPage = PageRoute()->LookupList(list);
+    // The page's answer counts when it says what the list is; a page that could not tell
+    // leaves the direct refusal, which says more.
+    if (throughPage.verdict != ListVerdict::Refused && throughPage.verdict != ListVerdict::Unreachable &&
+        throughPage.verdict != ListVerdict::Untrusted) {
+      lookup = std::move(throughPage);
     }
   }
   return lookup;

@@ -4,7 +4,8 @@
 // the direct route refuses goes through the work's page; a list goes page after page on the
 // direct route, and a page that stays refused (asked again a few times) goes on through the
 // page route, which starts the list afresh: the pages it hands out say whether they lie past
-// where the direct route stopped. A list the direct route cannot give at all (an author's
+// where the direct route stopped (an author's posts by when they were made, other lists by
+// their place after the direct route's last work). A list the direct route cannot give at all (an author's
 // posts from the newest) goes through the page route from the start. A page that is not
 // answered is asked again a few times on either route before the listing hands it out.
 
@@ -36,6 +37,9 @@ class RoutedSource : public WorkSource {
   // The direct lookup; when it is refused, the lookup through the work's page, if that
   // gives the work.
   WorkLookup LookupWork(const Text& workId) override;
+  // The direct lookup; when it is refused, the lookup through the list's page, if that
+  // tells what the list is.
+  ListLookup LookupList(const WorksList& list) override;
   // Never nullptr: a list no route can give hands out one Stalled page (NoPageRoute).
   std::unique_ptr<WorksListing> List(const WorksList& list) override;
 

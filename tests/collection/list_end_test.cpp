@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(PageTallyTest, PinnedWorksCountForNothingAndOldWorksCountAsKnown) {
+TEST(PageTallyTest, PinnedWorksCountForNothingAndOldWorksCountAsKnownButNotHeld) {
   PageTally tally;
   tally.Count(true, WorkStanding::New);
   tally.Count(true, WorkStanding::BeforeRange);
@@ -18,6 +18,7 @@ TEST(PageTallyTest, PinnedWorksCountForNothingAndOldWorksCountAsKnown) {
   tally.Count(false, WorkStanding::Owed);
   tally.Count(false, WorkStanding::BeforeRange);
   EXPECT_TRUE(tally.AllKnown());
+  EXPECT_FALSE(tally.AllHeld()) << "a work made before the range is not held";
   EXPECT_FALSE(tally.AllOlder());
   tally.Count(false, WorkStanding::AfterRange);
   EXPECT_FALSE(tally.AllKnown()) << "a work newer than the range is not known";
@@ -56,6 +57,18 @@ TEST(ListEndTest, EachOrderOfListEndsByItsOwnRule) {
       {ListOrder::NewestPosts, "KKK", false, true, true, false},
       {ListOrder::NewestPosts, "OOO", false, false, true, true},
       {ListOrder::NewestPosts, "NNN", false, true, false, false},
+      // Likes and favourites, the last added first: a page of works held ends it, past an
+      // earlier route's stop, with nothing owed; old works end nothing.
+      {ListOrder::NewestAdded, "KKK", false, true, false, true},
+      {ListOrder::NewestAdded, "KKK", false, false, false, false},
+      {ListOrder::NewestAdded, "KKK", false, true, true, false},
+      {ListOrder::NewestAdded, "OOO", false, true, false, false},
+      {ListOrder::NewestAdded, "KOK", false, true, false, false},
+      {ListOrder::NewestAdded, "NNN", true, false, true, true},
+      // A 合集: to its end, whatever its works are.
+      {ListOrder::Episodes, "KKK", false, true, false, false},
+      {ListOrder::Episodes, "OOO", false, true, false, false},
+      {ListOrder::Episodes, "KKK", true, true, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.order) << " " << c.works << " last "

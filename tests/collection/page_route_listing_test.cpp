@@ -117,6 +117,7 @@ class PinnedOnlySource : public WorkSource {
   PinnedOnlySource(const FakeDouyinService& service, const FakeAuthor& author)
       : page_(service, author, 18), author_(author) {}
   LinkedWorkId WorkIdOfLink(const Text&) override { return {author_.works[0].awemeId, {}}; }
+  ListLookup LookupList(const WorksList&) override { return {}; }
   WorkLookup LookupWork(const Text&) override {
     WorkLookup lookup;
     lookup.verdict = DetailVerdict::Work;

@@ -71,6 +71,10 @@ class LoggedSource : public WorkSource {
     log_.Asked(press_);
     return service_.LookupWork(workId);
   }
+  ListLookup LookupList(const WorksList& list) override {
+    log_.Asked(press_);
+    return service_.LookupList(list);
+  }
   // Each page of a list is a question.
   std::unique_ptr<WorksListing> List(const WorksList& list) override {
     class LoggedListing : public WorksListing {

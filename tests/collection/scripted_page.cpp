@@ -43,7 +43,7 @@ std::unique_ptr<WorksListing> ScriptedPage::List(const WorksList& list) {
     const Text secUid_;
     Text last_;
   };
-  return std::make_unique<Listing>(*this, list.secUid);
+  return std::make_unique<Listing>(*this, list.id);
 }
 
 WorksPage ScriptedPage::Answer(const Text& secUid, const Text& lastHandedOut) {

@@ -17,6 +17,7 @@ class ScriptedPage : public WorkSource {
 
   LinkedWorkId WorkIdOfLink(const Text&) override { return {}; }
   WorkLookup LookupWork(const Text& workId) override;
+  ListLookup LookupList(const WorksList&) override { return {}; }
   // The author's page from its newest works: each listing opens it afresh, then scrolls.
   std::unique_ptr<WorksListing> List(const WorksList& list) override;
 

@@ -31,6 +31,8 @@ class ScriptedSource : public WorkSource {
     return {WorkIdInLink(link, endpoints_), {LinkFailureKind::NamesNoWork}};
   }
 
+  ListLookup LookupList(const WorksList&) override { return {}; }
+
   WorkLookup LookupWork(const Text& workId) override {
     for (const Work& work : works_) {
       if (work.id == workId) return {DetailVerdict::Work, ServiceRefusal::None, 200, work};
@@ -40,7 +42,7 @@ class ScriptedSource : public WorkSource {
 
   // Eight works from the located one, newest first; the last page says so.
   std::unique_ptr<WorksListing> List(const WorksList& list) override {
-    return std::make_unique<LocatedListing>(list.at, [this, secUid = list.secUid](const ListingPoint& point) {
+    return std::make_unique<LocatedListing>(list.at, [this, secUid = list.id](const ListingPoint& point) {
       asked.push_back(point);
       size_t start = 0;
       while (start < works_.size() && works_[start].id != point.workId) ++start;

@@ -157,7 +157,7 @@ TEST_F(ServiceAnswersTest, WorksComeAsValues) {
   };
 
   const std::unique_ptr<WorksListing> listing =
-      client.List({posts.secUid, {posts.works[1].awemeId, "1"}});
+      client.List({ListKind::AuthorPosts, posts.secUid, {posts.works[1].awemeId, "1"}});
   ASSERT_NE(listing, nullptr);
   const WorksPage page = listing->Next();
   ASSERT_EQ(page.verdict, PageVerdict::Works);
@@ -165,8 +165,8 @@ TEST_F(ServiceAnswersTest, WorksComeAsValues) {
   EXPECT_FALSE(page.last);
   ASSERT_EQ(page.works.size(), 8u) << "eight works from the located one";
   for (size_t i = 0; i < page.works.size(); ++i) expectWork(page.works[i], posts.works[1 + i]);
-  EXPECT_TRUE(client.List({posts.secUid, {posts.works[9].awemeId, "1"}})->Next().last);
-  EXPECT_EQ(client.List({posts.secUid, {}}), nullptr) << "only the page lists from the newest";
+  EXPECT_TRUE(client.List({ListKind::AuthorPosts, posts.secUid, {posts.works[9].awemeId, "1"}})->Next().last);
+  EXPECT_EQ(client.List({ListKind::AuthorPosts, posts.secUid, {}}), nullptr) << "only the page lists from the newest";
 
   const WorkLookup lookup = client.LookupWork(posts.works[4].awemeId);
   ASSERT_EQ(lookup.verdict, DetailVerdict::Work);
