@@ -43,6 +43,10 @@ void RecordInBatch(CollectionBatch& batch, int link, const CollectionEnd& end) {
 
 }  // namespace
 
+// Collects the links, one after another, to the summary that gives the buttons back.
+static void CollectLinks(const WorkflowPtr& workflow, const ServiceSession& session,
+                         std::vector<Text> links);
+
 void OnCollectClicked(const WorkflowPtr& workflow) {
   // The press is taken before the worker starts: a collection that ends at once gives it
   // back after this, never before.
@@ -54,6 +58,12 @@ void OnCollectClicked(const WorkflowPtr& workflow) {
   StartDetached([workflow] { CollectFromLink(workflow); });
 }
 
+void OnOwnListClicked(const WorkflowPtr& workflow, ListKind kind) {
+  if (!BeginPress(workflow, PressStage::Collecting)) return;
+  const Text address = workflow->endpoints.ListAddress({kind, Text(), {}});
+  StartDetached([workflow, address] { CollectLinks(workflow, SessionOfPress(workflow), {address}); });
+}
+
 void CollectFromLink(const WorkflowPtr& workflow) {
   const ServiceSession session = SessionOfPress(workflow);
   std::vector<Text> links = FindWorkLinks(workflow->desktop->LinkText(), workflow->endpoints);
@@ -63,6 +73,11 @@ void CollectFromLink(const WorkflowPtr& workflow) {
     GiveButtonsBackWithMessage(workflow, UnrecognisedLinkMessage());
     return;
   }
+  CollectLinks(workflow, session, std::move(links));
+}
+
+static void CollectLinks(const WorkflowPtr& workflow, const ServiceSession& session,
+                         std::vector<Text> links) {
   const PressSetup press = SetUpPress(workflow, session);
   CollectionBatch batch(std::move(links));
   const std::vector<Text>& all = batch.Links();

@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "app/browser/page_source.h"
+#include "app/collection/driver.h"
 #include "app/collection/notices.h"
 #include "app/desktop/main_window.h"
 #include "app/store/browser_setting.h"
@@ -25,6 +26,13 @@ void WireWebSession(const WorkflowPtr& workflow, WebSession& session, MainWindow
   };
   workflow->sessionCookie = [&session] { return session.CookieHeader(); };
   window.SetLoginHandler([&session] { session.ShowLoginWindow(); });
+  // The login's own lists, which the window offers once the login is there.
+  window.SetOwnLikesHandler([weak] {
+    if (const WorkflowPtr held = weak.lock()) OnOwnListClicked(held, ListKind::OwnLikes);
+  });
+  window.SetOwnFavouritesHandler([weak] {
+    if (const WorkflowPtr held = weak.lock()) OnOwnListClicked(held, ListKind::OwnFavourites);
+  });
   // The window thread reads the login as it stands; nothing crosses from the session's
   // threads to the window's but that value, under the session's own lock.
   auto* look = new QTimer(&window);

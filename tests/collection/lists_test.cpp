@@ -12,12 +12,46 @@
 #include "app/collection/update_all.h"
 #include "app/messages/list_texts.h"
 #include "app/store/collection_database.h"
+#include "app/works/cursor_listing.h"
 #include "tests/collection/workflow_fixture.h"
 #include "tests/support/fake_service_modes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The cursor of a list whose answers say where the next page starts: it goes where each page
+// says, asks a refused page again at the same cursor, and ends without asking after the last
+// page or at a cursor that stops moving.
+TEST(CursorListingTest, GoesWhereEachPageSaysAndEndsWhereTheCursorStops) {
+  const struct {
+    std::vector<std::pair<PageVerdict, std::string>> answers;  // each ask's verdict and cursor
+    bool lastAtEnd;  // the last answer says it is the last page
+    std::vector<std::string> asked;
+  } cases[] = {
+      {{{PageVerdict::Works, "20"}, {PageVerdict::Works, "40"}, {PageVerdict::Works, "45"}}, true, {"0", "20", "40"}},
+      {{{PageVerdict::Works, "20"}, {PageVerdict::Refused, ""}, {PageVerdict::Works, "40"}}, true, {"0", "20", "20"}},
+      {{{PageVerdict::Works, "20"}, {PageVerdict::Works, "20"}}, false, {"0", "20"}},
+      {{{PageVerdict::Works, ""}}, false, {"0"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> asked;
+    size_t answered = 0;
+    CursorListing listing(ListOrder::Episodes, [&](const Text& cursor) {
+      asked.push_back(cursor);
+      WorksPage page;
+      page.verdict = c.answers[answered].first;
+      page.cursor = c.answers[answered].second;
+      page.works.resize(page.verdict == PageVerdict::Works ? 1 : 0);
+      page.last = c.lastAtEnd && ++answered == c.answers.size();
+      if (!c.lastAtEnd) ++answered;
+      return page;
+    });
+    for (size_t k = 0; k < c.answers.size(); ++k) EXPECT_EQ(listing.Next().order, ListOrder::Episodes);
+    EXPECT_EQ(listing.Next().verdict, PageVerdict::End);
+    EXPECT_EQ(asked, c.asked);
+  }
+}
 
 class ListsTest : public WorkflowFixture {
  protected:
