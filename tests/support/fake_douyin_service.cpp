@@ -868,7 +868,9 @@ struct FakeDouyinService::Impl : FakeAddresses {
     const std::string html = "text/html; charset=utf-8";
     const bool loggedIn = CookieHolds(req.get_header_value("Cookie"), webRules.sessionCookie);
     if (path == "/passport/scan/") {
-      res.set_header("Set-Cookie", webRules.sessionCookie + "; Path=/; Secure; HttpOnly; SameSite=Lax");
+      // A login lasts, as the real one's (sixty days): it outlives the browser's process.
+      res.set_header("Set-Cookie",
+                     webRules.sessionCookie + "; Path=/; Secure; HttpOnly; SameSite=Lax; Max-Age=5184000");
       res.set_redirect(Origin() + BackPath(QueryValue(req.target, "back")));
       return;
     }
