@@ -156,30 +156,23 @@ WorkLookup PageSource::LookupWork(const Text& workId) {
 }
 
 ListLookup PageSource::LookupList(const WorksList& list) {
-  const ServiceEndpoints& endpoints = session_.Settings().endpoints;
   ListLookup lookup;
-  lookup.verdict = ListVerdict::Unreachable;
-  PageInbox::Answer answer;
-  switch (list.kind) {
-    case ListKind::Mix:
-      if (!FirstAnswerAbout(endpoints.ListAddress(list), ServiceEndpoints::kMixDetailPath.data(),
-                            "mix_id", LocalToUtf8(list.id), answer)) {
-        return lookup;
-      }
-      return ReadMixDetail(ReadAnswer(answer));
-    case ListKind::AuthorLikes:
-      if (!FirstAnswerAbout(endpoints.ListAddress(list), ServiceEndpoints::kProfilePath.data(),
-                            "sec_user_id", LocalToUtf8(list.id), answer)) {
-        return lookup;
-      }
-      return ReadProfile(ReadAnswer(answer));
-    case ListKind::AuthorPosts:
-    case ListKind::OwnLikes:
-    case ListKind::OwnFavourites:
-      break;
+  // The user's own lists are there with a login; no page tells more.
+  if (list.kind != ListKind::Mix && list.kind != ListKind::AuthorLikes) {
+    lookup.verdict = session_.LoggedIn() ? ListVerdict::Found : ListVerdict::NeedsLogin;
+    return lookup;
   }
-  lookup.verdict = session_.LoggedIn() ? ListVerdict::Found : ListVerdict::NeedsLogin;
-  return lookup;
+  // What the list's page asks first: what the 合集 is, what the user is.
+  const bool mix = list.kind == ListKind::Mix;
+  const std::string_view path = mix ? ServiceEndpoints::kMixDetailPath : ServiceEndpoints::kProfilePath;
+  PageInbox::Answer answer;
+  if (!FirstAnswerAbout(session_.Settings().endpoints.ListAddress(list), path.data(),
+                        mix ? "mix_id" : "sec_user_id", LocalToUtf8(list.id), answer)) {
+    lookup.verdict = ListVerdict::Unreachable;
+    return lookup;
+  }
+  const ServiceAnswer read = ReadAnswer(answer);
+  return mix ? ReadMixDetail(read) : ReadProfile(read);
 }
 
 class PageSource::Listing : public WorksListing {
@@ -200,36 +193,22 @@ class PageSource::Listing : public WorksListing {
 };
 
 PageSource::PageList PageSource::PageListOf(const WorksList& list, const ServiceEndpoints& endpoints) {
-  PageList page;
-  page.address = endpoints.ListAddress(list);
+  const Text address = endpoints.ListAddress(list);
+  const std::string id = LocalToUtf8(list.id);
+  const char* likes = ServiceEndpoints::kLikesPath.data();
   switch (list.kind) {
     case ListKind::AuthorPosts:
-      page.path = kPostAnswerPath;
-      page.queryKey = "sec_user_id";
-      page.onlyAuthor = list.id;
-      break;
+      return {address, kPostAnswerPath, "sec_user_id", id, ListOrder::NewestPosts, list.id, ""};
     case ListKind::Mix:
-      page.path = ServiceEndpoints::kMixWorksPath.data();
-      page.queryKey = "mix_id";
-      page.order = ListOrder::Episodes;
-      page.onlyMix = list.id;
-      break;
+      return {address, ServiceEndpoints::kMixWorksPath.data(), "mix_id", id, ListOrder::Episodes, "", list.id};
     case ListKind::AuthorLikes:
-      page.path = ServiceEndpoints::kLikesPath.data();
-      page.queryKey = "sec_user_id";
-      page.order = ListOrder::NewestAdded;
-      break;
+      return {address, likes, "sec_user_id", id, ListOrder::NewestAdded, "", ""};
     case ListKind::OwnLikes:
-      page.path = ServiceEndpoints::kLikesPath.data();
-      page.order = ListOrder::NewestAdded;
-      break;
+      return {address, likes, "", "", ListOrder::NewestAdded, "", ""};
     case ListKind::OwnFavourites:
-      page.path = ServiceEndpoints::kFavouritesPath.data();
-      page.order = ListOrder::NewestAdded;
       break;
   }
-  if (!page.queryKey.empty()) page.queryValue = LocalToUtf8(list.id);
-  return page;
+  return {address, ServiceEndpoints::kFavouritesPath.data(), "", "", ListOrder::NewestAdded, "", ""};
 }
 
 std::unique_ptr<WorksListing> PageSource::List(const WorksList& list) {

@@ -55,7 +55,7 @@ class PageSource : public WorkSource {
   // How a list is read on its page.
   struct PageList {
     Text address;          // the page
-    const char* path;      // the API path whose answers are the list's
+    const char* path = nullptr;  // the API path whose answers are the list's
     std::string queryKey;  // the query item of the list's requests that names it; empty: none
     std::string queryValue;
     ListOrder order = ListOrder::NewestPosts;

@@ -76,6 +76,11 @@ std::optional<LinkFailure> Collection::LookupAuthorOf(const AuthorSection& secti
 }
 
 std::optional<LinkFailure> Collection::LookupList(const WorksList& list) {
+  // A list collected before goes on in its section, whatever it is called now.
+  const Text address = workflow_->endpoints.ListAddress(list);
+  for (const AuthorSection& section : ReadAuthorSections(workflow_->state->Database())) {
+    if (section.source == address) return LookupListOf(section, list);
+  }
   return LookupListOf(AuthorSection{}, list);
 }
 

@@ -56,7 +56,8 @@ class Collection : public std::enable_shared_from_this<Collection> {
   // A list other than an author's posts (a 合集, an author's likes, the user's own likes or
   // favourites), asked of the source: what it is called, and so its section and folder
   // ("合集-<mix name>", "<nickname>的喜欢", "我的喜欢", "我的收藏", cleaned as folder names
-  // are). Its folder is made only when its first work is. Returns why the list gives
+  // are), or the section that holds it already (by its "来源"), whatever it is called now.
+  // Its folder is made only when its first work is. Returns why the list gives
   // nothing (a 合集 id that is no number, a list gone, hidden, one that needs a login, a
   // refusal, no service), and then nothing is listed or written.
   std::optional<LinkFailure> LookupList(const WorksList& list);

@@ -36,7 +36,7 @@ void RecordInBatch(CollectionBatch& batch, int link, const CollectionEnd& end) {
       batch.AddFailedLink(link, end.reason);
       break;
     case CollectionEnd::Kind::Skipped:
-      batch.AddSkippedLink(link, report.name);
+      batch.AddSkippedLink(link, report.name, report.ofList);
       break;
   }
 }

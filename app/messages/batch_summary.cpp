@@ -72,8 +72,8 @@ Text BatchSummaryNotice(const BatchReport& report) {
   text += NotNamedLine(report.authors.size(), "个作者。");
   for (size_t i = 0; i < report.skippedLinks.size() && i < kNamedPerKind; ++i) {
     const BatchSkippedLink& skipped = report.skippedLinks[i];
-    text += "\n" + LinkPlace(skipped.link) + Utf8ToLocal("的作者「") + skipped.nickname +
-            Utf8ToLocal("」本次已采集，已跳过。");
+    text += "\n" + LinkPlace(skipped.link) + Utf8ToLocal(skipped.list ? "的列表「" : "的作者「") +
+            skipped.nickname + Utf8ToLocal("」本次已采集，已跳过。");
   }
   text += NotNamedLine(report.skippedLinks.size(), "个链接的作者本次已采集，已跳过。");
   for (size_t i = 0; i < report.failedLinks.size() && i < kNamedPerKind; ++i) {

@@ -28,6 +28,7 @@ struct BatchFailedLink {
 struct BatchSkippedLink {
   int link = 0;
   Text nickname;
+  bool list = false;  // a list, named by its title
 };
 
 struct BatchReport {

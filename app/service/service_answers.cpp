@@ -44,9 +44,10 @@ Text CursorOf(const JsonDocument& json) {
   return Text();
 }
 
-// How an answer about a list reads before its members: unreached, refused, or an object
-// whose status_code is not 0 (no such list); Found with json holding the object.
-ListLookup ListAnswerVerdict(const ServiceAnswer& answer, JsonDocument& json) {
+// How an answer about a list reads: unreached, refused, or, when its status_code is not 0
+// or it holds no object member (what tells what the list is), no such list; Found with json
+// holding the answer.
+ListLookup ListAnswer(const ServiceAnswer& answer, const char* member, JsonDocument& json) {
   ListLookup lookup;
   lookup.status = answer.status;
   if (answer.reach == ServiceReach::Unreachable) {
@@ -56,7 +57,8 @@ ListLookup ListAnswerVerdict(const ServiceAnswer& answer, JsonDocument& json) {
   } else if ((lookup.refusal = ApiRefusal(answer, json)) != ServiceRefusal::None) {
     lookup.verdict = ListVerdict::Refused;
   } else {
-    lookup.verdict = StatusCodeIsZero(json) ? ListVerdict::Found : ListVerdict::NotFound;
+    const bool there = StatusCodeIsZero(json) && json.TypeOf(member) == JsonDocument::kTypeObject;
+    lookup.verdict = there ? ListVerdict::Found : ListVerdict::NotFound;
   }
   return lookup;
 }
@@ -144,24 +146,15 @@ WorksPage ReadListingPage(const ServiceAnswer& answer) {
 
 ListLookup ReadMixDetail(const ServiceAnswer& answer) {
   JsonDocument json;
-  ListLookup lookup = ListAnswerVerdict(answer, json);
-  if (lookup.verdict != ListVerdict::Found) return lookup;
-  if (json.TypeOf("['mix_info']") != JsonDocument::kTypeObject) {
-    lookup.verdict = ListVerdict::NotFound;
-    return lookup;
-  }
-  lookup.name = json.GetText("['mix_info']['mix_name']");
+  ListLookup lookup = ListAnswer(answer, "['mix_info']", json);
+  if (lookup.verdict == ListVerdict::Found) lookup.name = json.GetText("['mix_info']['mix_name']");
   return lookup;
 }
 
 ListLookup ReadProfile(const ServiceAnswer& answer) {
   JsonDocument json;
-  ListLookup lookup = ListAnswerVerdict(answer, json);
+  ListLookup lookup = ListAnswer(answer, "['user']", json);
   if (lookup.verdict != ListVerdict::Found) return lookup;
-  if (json.TypeOf("['user']") != JsonDocument::kTypeObject) {
-    lookup.verdict = ListVerdict::NotFound;
-    return lookup;
-  }
   lookup.name = json.GetText("['user'].nickname");
   const Text shown = json.GetText("['user']['show_favorite_list']");
   if (shown == "false" || shown == "0") lookup.verdict = ListVerdict::Hidden;

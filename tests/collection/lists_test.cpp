@@ -95,47 +95,37 @@ class ListsTest : public WorkflowFixture {
   int Requests(FakeRoute route) const { return service.CountRequests(route); }
 };
 
-std::vector<const FakeWork*> Episodes(const FakeAuthor& author, size_t from, size_t to) {
-  // The author's works are newest first; a 合集's episodes oldest first.
-  std::vector<const FakeWork*> works;
-  for (size_t k = from; k < to; ++k) works.push_back(&author.works[author.works.size() - 1 - k]);
-  return works;
-}
-
-std::vector<std::string> IdsOf(const std::vector<const FakeWork*>& works) {
-  std::vector<std::string> ids;
-  for (const FakeWork* w : works) ids.push_back(w->awemeId);
-  return ids;
-}
 
 TEST_F(ListsTest, MixIsNumberedInEpisodeOrderAndItsLaterEpisodesGetTheNextNumbers) {
   const FakeAuthor author = MakeFakeAuthor(41, "讲故事的人", 40, 1500);
   service.AddAuthor(author);
   const std::string mixId = "7301234500000000041";
-  service.AddMix({mixId, "睡前故事/第一季", author.secUid, IdsOf(Episodes(author, 0, 30))});
+  service.AddMix({mixId, "睡前故事/第一季", author.secUid, FakeIdsOf(FakeOldestFirst(author, 0, 30))});
 
   Collect(service.MixPage(mixId));
   // The name is cleaned as a folder's: "/" gives way to its full-width form.
   const std::string section = "合集-睡前故事／第一季";
-  ExpectListed(section, Episodes(author, 0, 30));
+  ExpectListed(section, FakeOldestFirst(author, 0, 30));
   EXPECT_EQ(NoticeTexts().back(), SummaryText(30, 0));
   EXPECT_EQ(Section(section)["来源"], service.MixPage(mixId));
   EXPECT_EQ(Requests(FakeRoute::MixDetail), 1);
   EXPECT_EQ(Requests(FakeRoute::MixListing), 2) << "twenty episodes an answer";
   EXPECT_EQ(Requests(FakeRoute::Listing), 0) << "the author's posts are not listed";
 
-  // Three more episodes; the 合集's short link, in a later run: only those are taken, under
-  // the next numbers, the 合集 listed to its end again.
-  service.AddEpisodes(mixId, IdsOf(Episodes(author, 30, 33)));
+  // Three more episodes, and the 合集 renamed; its short link, in a later run: only those
+  // are taken, under the next numbers in its section, the 合集 listed to its end again.
+  service.AddEpisodes(mixId, FakeIdsOf(FakeOldestFirst(author, 30, 33)));
+  FakeMix renamed{mixId, "睡前故事（完结）", author.secUid, FakeIdsOf(FakeOldestFirst(author, 0, 33))};
+  service.AddMix(renamed);
   NewRun();
   const auto heldVideoRequests = [&] {
     int count = 0;
-    for (const FakeWork* w : Episodes(author, 0, 30)) count += VideoRequestsFor(w->awemeId);
+    for (const FakeWork* w : FakeOldestFirst(author, 0, 30)) count += VideoRequestsFor(w->awemeId);
     return count;
   };
   const int heldBefore = heldVideoRequests();
   Collect(service.MixShortLink(mixId));
-  ExpectListed(section, Episodes(author, 30, 33), 31);
+  ExpectListed(section, FakeOldestFirst(author, 30, 33), 31);
   EXPECT_EQ(Section(section).size(), 1u + 33u);
   EXPECT_EQ(Requests(FakeRoute::MixListing), 2 + 2);
   EXPECT_EQ(heldVideoRequests(), heldBefore) << "an episode held is not fetched again";
@@ -150,7 +140,7 @@ TEST_F(ListsTest, LikesOfManyAuthorsEndAtAPageOfKnownWorksAndAWorkOfAnAuthorsFol
   for (const FakeAuthor& a : authors) service.AddAuthor(a);
   service.AddAuthor(fan);
   for (int k = 0; k < 120; ++k) liked.push_back(&authors[k % 40].works[k / 40]);
-  service.AddLikes(fan.secUid, IdsOf(liked));
+  service.AddLikes(fan.secUid, FakeIdsOf(liked));
 
   // One liked author collected first: the three works are in its folder and stay there.
   Collect(service.DesktopLink(authors[7].works[0].awemeId));
@@ -176,7 +166,7 @@ TEST_F(ListsTest, LikesOfManyAuthorsEndAtAPageOfKnownWorksAndAWorkOfAnAuthorsFol
   FakeAuthor late = MakeFakeAuthor(150, "新作者", 5, 1000);
   service.AddAuthor(late);
   for (const FakeWork& w : late.works) newer.push_back(&w);
-  service.AddLikes(fan.secUid, IdsOf(newer));
+  service.AddLikes(fan.secUid, FakeIdsOf(newer));
   NewRun();
   Collect(service.LikesPage(fan.secUid));
   ExpectListed(section, newer, 121);
@@ -235,7 +225,7 @@ TEST_F(ListsTest, DateRangeOnLikesCountsWhenWorksWereMadeAndDoesNotEndTheList) {
   std::vector<const FakeWork*> liked;
   for (const FakeWork& w : old.works) liked.push_back(&w);
   for (const FakeWork& w : recent.works) liked.push_back(&w);
-  service.AddLikes(owner.secUid, IdsOf(liked));
+  service.AddLikes(owner.secUid, FakeIdsOf(liked));
   WriteProfileValue(state->Database().Path(), kGlobalSection, Utf8ToLocal("起始日期"), "2025-12-01");
 
   Collect(service.LikesPage(owner.secUid));
@@ -251,17 +241,23 @@ TEST_F(ListsTest, UpdateAllBringsAuthorsAndListsUpToDateAndLeavesOutAListSetNotT
   const FakeAuthor series = MakeFakeAuthor(49, "连载作者", 10, 1000);
   for (const FakeAuthor* a : {&author, &fan, &series}) service.AddAuthor(*a);
   const std::string mixId = "7301234500000000049";
-  service.AddMix({mixId, "连载", series.secUid, IdsOf(Episodes(series, 0, 4))});
+  service.AddMix({mixId, "连载", series.secUid, FakeIdsOf(FakeOldestFirst(series, 0, 4))});
   service.AddLikes(fan.secUid, {series.works[0].awemeId, author.works[3].awemeId});
+  // The 合集 twice, by its page and its short link: the second is skipped.
   desktop->SetLinkText(Utf8ToLocal(service.ShortLink(author.works[0].awemeId) + "\n" +
-                                   service.MixPage(mixId) + "\n" + service.LikesPage(fan.secUid)));
+                                   service.MixPage(mixId) + "\n" + service.LikesPage(fan.secUid) +
+                                   "\n" + service.MixShortLink(mixId)));
   OnCollectClicked(workflow);
   WaitForCollectionEnd();
-  EXPECT_EQ(NoticeTexts().back().rfind("批量采集已完毕：共3个链接，采集了1个作者和2个列表，累计采集作品12，", 0), 0u)
-      << NoticeTexts().back();
+  EXPECT_EQ(NoticeTexts().back(),
+            "批量采集已完毕：共4个链接，采集了1个作者和2个列表，累计采集作品12，其中成功下载12个，下载失败0个。"
+            "\n「常更新的作者」采集作品6个，下载失败0个。"
+            "\n「合集-连载」采集作品4个，下载失败0个。"
+            "\n「点赞的人的喜欢」采集作品2个，下载失败0个。"
+            "\n第4个链接的列表「合集-连载」本次已采集，已跳过。");
 
   // Since: two more episodes, one more like; the likes' section is set not to update.
-  service.AddEpisodes(mixId, IdsOf(Episodes(series, 4, 6)));
+  service.AddEpisodes(mixId, FakeIdsOf(FakeOldestFirst(series, 4, 6)));
   service.AddLikes(fan.secUid, {series.works[1].awemeId});
   NewRun();
   // An update needs the author's page for the author: the in-memory run has none, so the

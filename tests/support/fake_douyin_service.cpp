@@ -315,6 +315,20 @@ std::string FakePictureExtension(FakePictureType type) {
   return "";
 }
 
+std::vector<const FakeWork*> FakeOldestFirst(const FakeAuthor& author, size_t from, size_t to) {
+  std::vector<const FakeWork*> works;
+  for (size_t k = from; k < to && k < author.works.size(); ++k) {
+    works.push_back(&author.works[author.works.size() - 1 - k]);
+  }
+  return works;
+}
+
+std::vector<std::string> FakeIdsOf(const std::vector<const FakeWork*>& works) {
+  std::vector<std::string> ids;
+  for (const FakeWork* w : works) ids.push_back(w->awemeId);
+  return ids;
+}
+
 void MakeFakeImagePost(FakeWork& work, int count, int live, size_t pictureSize) {
   static const FakePictureType types[] = {FakePictureType::Jpeg, FakePictureType::Webp,
                                           FakePictureType::Png};

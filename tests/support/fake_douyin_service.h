@@ -122,6 +122,12 @@ struct FakeMix {
 FakeAuthor MakeFakeAuthor(int seed, const std::string& nickname, int count,
                           size_t videoSize = 4096);
 
+// The author's works (newest first) from the oldest on, places from to to: the episodes of
+// a 合集 made of them, the first one first.
+std::vector<const FakeWork*> FakeOldestFirst(const FakeAuthor& author, size_t from, size_t to);
+// The ids of works, in their order.
+std::vector<std::string> FakeIdsOf(const std::vector<const FakeWork*>& works);
+
 // Makes the work an image post of `count` pictures whose types and Content-Types vary
 // from picture to picture (some answered with a misleading or no Content-Type), each of
 // about pictureSize bytes; picture `live` (none when -1) is a live photo whose moving

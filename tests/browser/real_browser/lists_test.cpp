@@ -54,39 +54,27 @@ class ListsThroughPagesTest : public PageRouteTest {
   }
 };
 
-// The works of a 合集, oldest first, from the author's works (newest first).
-std::vector<const FakeWork*> Episodes(const FakeAuthor& author, size_t from, size_t to) {
-  std::vector<const FakeWork*> works;
-  for (size_t k = from; k < to; ++k) works.push_back(&author.works[author.works.size() - 1 - k]);
-  return works;
-}
-
-std::vector<std::string> IdsOf(const std::vector<const FakeWork*>& works) {
-  std::vector<std::string> ids;
-  for (const FakeWork* w : works) ids.push_back(w->awemeId);
-  return ids;
-}
 
 TEST_F(ListsThroughPagesTest, MixOfThirtyEpisodesThenThreeNewOnesNumberedInEpisodeOrder) {
   const FakeAuthor author = MakeFakeAuthor(201, "连载故事的作者", 40, 1500);
   const std::string mixId = "7301234567000000201";
   ApplyFakeServiceMode(service, FakeServiceMode::PageOnly);
   ASSERT_NO_FATAL_FAILURE(Start(author));
-  service.AddMix({mixId, "夏夜故事", author.secUid, IdsOf(Episodes(author, 0, 30))});
+  service.AddMix({mixId, "夏夜故事", author.secUid, FakeIdsOf(FakeOldestFirst(author, 0, 30))});
 
   ASSERT_NO_FATAL_FAILURE(Collect(service.MixPage(mixId)));
   EXPECT_EQ(BalloonText(), "当前作者已采集完毕，累计采集作品30，其中成功下载30个，下载失败0个。");
-  ExpectListed("合集-夏夜故事", Episodes(author, 0, 30));
+  ExpectListed("合集-夏夜故事", FakeOldestFirst(author, 0, 30));
   EXPECT_EQ(Section("合集-夏夜故事", "来源"), service.MixPage(mixId));
   ExpectSignedByThePage(FakeRoute::MixListing);
   EXPECT_EQ(CountSinceStart(FakeRoute::Listing), 0) << "the author's posts are not listed";
 
   // Three episodes later, from the 合集's share link: only those, under the next numbers.
-  service.AddEpisodes(mixId, IdsOf(Episodes(author, 30, 33)));
+  service.AddEpisodes(mixId, FakeIdsOf(FakeOldestFirst(author, 30, 33)));
   NextCollection();
   ASSERT_NO_FATAL_FAILURE(Collect(service.MixShortLink(mixId)));
   EXPECT_EQ(BalloonText(), "当前作者已采集完毕，累计采集作品3，其中成功下载3个，下载失败0个。");
-  ExpectListed("合集-夏夜故事", Episodes(author, 30, 33), 31);
+  ExpectListed("合集-夏夜故事", FakeOldestFirst(author, 30, 33), 31);
   EXPECT_EQ(RecordsOf(*state, "合集-夏夜故事").size(), 1u + 33u);
 }
 
@@ -101,7 +89,7 @@ TEST_F(ListsThroughPagesTest, LikesOfOneHundredTwentyWorksOfFortyAuthorsThenFive
   std::vector<const FakeWork*> liked;
   for (int k = 0; k < 120; ++k) liked.push_back(&authors[k % 40].works[k / 40]);
   ASSERT_NO_FATAL_FAILURE(Start(fan));
-  service.AddLikes(fan.secUid, IdsOf(liked));
+  service.AddLikes(fan.secUid, FakeIdsOf(liked));
 
   ASSERT_NO_FATAL_FAILURE(Collect(service.LikesPage(fan.secUid)));
   EXPECT_EQ(BalloonText(), "当前作者已采集完毕，累计采集作品120，其中成功下载120个，下载失败0个。");
@@ -113,7 +101,7 @@ TEST_F(ListsThroughPagesTest, LikesOfOneHundredTwentyWorksOfFortyAuthorsThenFive
   service.AddAuthor(late);
   std::vector<const FakeWork*> newer;
   for (const FakeWork& w : late.works) newer.push_back(&w);
-  service.AddLikes(fan.secUid, IdsOf(newer));
+  service.AddLikes(fan.secUid, FakeIdsOf(newer));
   const int answersBefore = CountSinceStart(FakeRoute::LikesListing);
   NextCollection();
   ASSERT_NO_FATAL_FAILURE(Collect(service.LikesPage(fan.secUid)));
@@ -145,7 +133,7 @@ TEST_F(ListsThroughPagesTest, OwnFavouritesWantALoginAndComeAfterIt) {
   ASSERT_NO_FATAL_FAILURE(Start(author));
   std::vector<const FakeWork*> saved;
   for (size_t k = 0; k < 25; k += 1) saved.push_back(&author.works[k]);
-  service.AddOwnFavourites(IdsOf(saved));
+  service.AddOwnFavourites(FakeIdsOf(saved));
 
   // Before a login: the menu's entry takes no click, and the pasted link says why.
   EXPECT_FALSE(ClickMenuEntry(window, Q("登录抖音"), Q("我的收藏")));
@@ -155,20 +143,7 @@ TEST_F(ListsThroughPagesTest, OwnFavouritesWantALoginAndComeAfterIt) {
   EXPECT_FALSE(fs::exists(saveFolder / "我的收藏"));
 
   // The login inside Trawlix, then "我的收藏" from the login's menu.
-  QTest::mouseClick(window.LoginButton(), Qt::LeftButton);
-  BrowserUser user(*session);
-  BrowserUser::Page login;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        login = user.ShownPage(service.WebOrigin());
-        return login.title.find("抖音") != std::string::npos &&
-               user.Evaluate(login.targetId,
-                             "!!document.getElementById('scan-button') && "
-                             "(document.getElementById('scan-button').click(), true)") == "true";
-      },
-      60000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.LoginButton()->text() == Q("已登录抖音"); }, 60000));
-  EXPECT_TRUE(user.Close(login.targetId));
+  ASSERT_NO_FATAL_FAILURE(LogInInsideTrawlix());
   ASSERT_TRUE(ClickMenuEntry(window, Q("已登录抖音"), Q("我的收藏")));
   ASSERT_NO_FATAL_FAILURE(WaitForTheEnd());
   EXPECT_EQ(BalloonText(), "当前作者已采集完毕，累计采集作品25，其中成功下载25个，下载失败0个。");
@@ -186,7 +161,7 @@ TEST_F(ListsThroughPagesTest, BatchOfAnAuthorAMixAndLikesCollectsEachIntoItsOwnF
   service.AddAuthor(fan);
   ASSERT_NO_FATAL_FAILURE(Start(author));
   const std::string mixId = "7301234567000000206";
-  service.AddMix({mixId, "批量合集", series.secUid, IdsOf(Episodes(series, 0, 6))});
+  service.AddMix({mixId, "批量合集", series.secUid, FakeIdsOf(FakeOldestFirst(series, 0, 6))});
   // The likes hold two works of the author: saved in the author's folder and in the list's.
   service.AddLikes(fan.secUid, {author.works[2].awemeId, series.works[0].awemeId, author.works[5].awemeId});
 
@@ -216,7 +191,7 @@ TEST_F(ListsThroughPagesTest, UpdateAllBringsTwoAuthorsAndTwoListsUpToDate) {
   service.AddAuthor(fan);
   ASSERT_NO_FATAL_FAILURE(Start(a));
   const std::string mixId = "7301234567000000208";
-  service.AddMix({mixId, "甲的合集", a.secUid, IdsOf(Episodes(a, 0, 5))});
+  service.AddMix({mixId, "甲的合集", a.secUid, FakeIdsOf(FakeOldestFirst(a, 0, 5))});
   service.AddLikes(fan.secUid, {b.works[0].awemeId, b.works[1].awemeId});
   for (const std::string& link : {service.ShortLink(a.works[0].awemeId), service.ShortLink(b.works[0].awemeId),
                                   service.MixPage(mixId), service.LikesPage(fan.secUid)}) {

@@ -118,6 +118,31 @@ class PageRouteTest : public ::testing::Test {
     return shown;
   }
 
+  // Logs in as the user does: "登录抖音", the simulated scan of the home page that comes to
+  // the front, then, once the window says "已登录抖音", that page's window closed.
+  void LogInInsideTrawlix() {
+    QTest::mouseClick(window.LoginButton(), Qt::LeftButton);
+    BrowserUser user(*session);
+    BrowserUser::Page login;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+          login = user.ShownPage(service.WebOrigin());
+          return login.title.find("抖音") != std::string::npos;
+        },
+        60000))
+        << "the login window did not show the home page";
+    // The title shows before the page's body is read: the button is pressed once it is there.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          return user.Evaluate(login.targetId,
+                               "!!document.getElementById('scan-button') && "
+                               "(document.getElementById('scan-button').click(), true)") == "true";
+        },
+        20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.LoginButton()->text() == Q("已登录抖音"); }, 60000));
+    EXPECT_TRUE(user.Close(login.targetId));
+  }
+
   // Pastes link, presses "采集" and waits for the button to come back.
   void Collect(const std::string& link) {
     window.LinkEdit()->setText(Q(link));

@@ -86,26 +86,7 @@ TEST_F(PageRouteTest, LoginInsideTrawlixSendsTheSessionsCookieOnlyToTheService) 
   ApplyFakeServiceMode(service, FakeServiceMode::CookieOnlyPages);
   ASSERT_NO_FATAL_FAILURE(Start(author));
 
-  QTest::mouseClick(window.LoginButton(), Qt::LeftButton);
-  BrowserUser user(*session);
-  BrowserUser::Page login;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] {
-        login = user.ShownPage(service.WebOrigin());
-        return login.title.find("抖音") != std::string::npos;
-      },
-      60000))
-      << "the login window did not show the home page";
-  // The title shows before the page's body is read: the button is pressed once it is there.
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] {
-        return user.Evaluate(login.targetId,
-                             "!!document.getElementById('scan-button') && "
-                             "(document.getElementById('scan-button').click(), true)") == "true";
-      },
-      20000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return window.LoginButton()->text() == Q("已登录抖音"); }, 60000));
-  EXPECT_TRUE(user.Close(login.targetId));
+  ASSERT_NO_FATAL_FAILURE(LogInInsideTrawlix());
 
   const size_t before = service.Requests().size();
   ASSERT_NO_FATAL_FAILURE(Collect(service.ShortLink(author.works[0].awemeId)));
