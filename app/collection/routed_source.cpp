@@ -130,7 +130,9 @@ WorkLookup RoutedSource::LookupWork(const Text& workId) {
 
 ListLookup RoutedSource::LookupList(const WorksList& list) {
   ListLookup lookup = direct_->LookupList(list);
-  if (lookup.verdict == ListVerdict::Refused && PageRoute() != nullptr) {
+  // The direct route knows a login only by its cookie; the web session may hold one.
+  const bool again = lookup.verdict == ListVerdict::Refused || lookup.verdict == ListVerdict::NeedsLogin;
+  if (again && PageRoute() != nullptr) {
     ListLookup throughPage = PageRoute()->LookupList(list);
     // The page's answer counts when it says what the list is; a page that could not tell
     // leaves the direct refusal, which says more.

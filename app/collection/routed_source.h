@@ -37,8 +37,8 @@ class RoutedSource : public WorkSource {
   // The direct lookup; when it is refused, the lookup through the work's page, if that
   // gives the work.
   WorkLookup LookupWork(const Text& workId) override;
-  // The direct lookup; when it is refused, the lookup through the list's page, if that
-  // tells what the list is.
+  // The direct lookup; when it is refused (or wants a login its cookie lacks), the lookup
+  // through the list's page, if that tells what the list is.
   ListLookup LookupList(const WorksList& list) override;
   // Never nullptr: a list no route can give hands out one Stalled page (NoPageRoute).
   std::unique_ptr<WorksListing> List(const WorksList& list) override;
