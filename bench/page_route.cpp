@@ -205,7 +205,7 @@ void ColdFirstAnswer(benchmark::State& bench) {
       for (std::vector<double>* times : {&cold, &warm}) {
         PageSource page(session, nullptr);
         const auto start = Clock::now();
-        const WorksPage first = page.AuthorPage(Utf8ToLocal(author.secUid), ListingPoint{});
+        const WorksPage first = page.List({ListKind::AuthorPosts, Utf8ToLocal(author.secUid), {}})->Next();
         times->push_back(std::chrono::duration<double>(Clock::now() - start).count());
         if (first.works.size() != 18) std::fprintf(stderr, "first answer: %zu works\n", first.works.size());
       }

@@ -157,7 +157,7 @@ void UpdateFiftyAuthorsWithNothingNew(benchmark::State& bench) {
         for (const FakeAuthor& author : authors) {
           client.LookupWork(author.works.back().awemeId);
           PageSource page(session, nullptr);
-          page.AuthorPage(author.secUid, ListingPoint{});
+          page.List({ListKind::AuthorPosts, author.secUid, {}})->Next();
         }
       }));
     }

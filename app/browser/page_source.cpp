@@ -50,7 +50,13 @@ bool PageSource::OpenPage(const Text& address) {
     return false;
   }
   const WebSessionSettings& settings = session_.Settings();
-  const PageWatch watch{settings.endpoints.webHost, {kDetailAnswerPath, kPostAnswerPath}};
+  const PageWatch watch{settings.endpoints.webHost,
+                        {kDetailAnswerPath, kPostAnswerPath,
+                         std::string(ServiceEndpoints::kMixWorksPath),
+                         std::string(ServiceEndpoints::kMixDetailPath),
+                         std::string(ServiceEndpoints::kLikesPath),
+                         std::string(ServiceEndpoints::kProfilePath),
+                         std::string(ServiceEndpoints::kFavouritesPath)}};
   std::string why;
   page_ = BrowserPage::Open(browser, watch, settings.headless, LocalToUtf8(address), why);
   if (page_ == nullptr) {
@@ -119,51 +125,122 @@ PageSource::Waited PageSource::WaitForAnswer(const char* path, int milliseconds,
 }
 
 LinkedWorkId PageSource::WorkIdOfLink(const Text& link) {
-  const Text id = WorkIdInLink(link, session_.Settings().endpoints);
-  if (id.empty()) return {"", LinkFailure{LinkFailureKind::NamesNoWork}};
-  return {id, {}};
+  const ServiceEndpoints& endpoints = session_.Settings().endpoints;
+  const Text id = WorkIdInLink(link, endpoints);
+  std::optional<WorksList> list = ListInLink(link, endpoints);
+  if (id.empty() && !list) return {"", LinkFailure{LinkFailureKind::NamesNoWork}, std::nullopt};
+  return {id, {}, std::move(list)};
+}
+
+bool PageSource::FirstAnswerAbout(const Text& address, const char* path, const std::string& key,
+                                  const std::string& value, PageInbox::Answer& answer) {
+  if (!OpenPage(address)) return false;
+  // Only the answer about this one: a page may ask about others beside it.
+  do {
+    if (WaitForAnswer(path, session_.Settings().firstAnswerMilliseconds, answer) != Waited::Answer) {
+      return false;
+    }
+  } while (QueryValue(answer.url, key) != value);
+  return true;
 }
 
 WorkLookup PageSource::LookupWork(const Text& workId) {
   WorkLookup lookup;
   lookup.verdict = DetailVerdict::Unreachable;
-  const WebSessionSettings& settings = session_.Settings();
-  if (!OpenPage(settings.endpoints.WorkAddress(workId))) return lookup;
-  const std::string id = LocalToUtf8(workId);
   PageInbox::Answer answer;
-  // Only the answer about this work: a page may ask about others beside it.
-  do {
-    if (WaitForAnswer(kDetailAnswerPath, settings.firstAnswerMilliseconds, answer) != Waited::Answer) {
-      return lookup;
-    }
-  } while (QueryValue(answer.url, "aweme_id") != id);
+  if (!FirstAnswerAbout(session_.Settings().endpoints.WorkAddress(workId), kDetailAnswerPath,
+                        "aweme_id", LocalToUtf8(workId), answer)) {
+    return lookup;
+  }
   return ReadDetailAnswer(ReadAnswer(answer));
 }
 
-WorksPage PageSource::AuthorPage(const Text& secUid, const ListingPoint& point) {
+ListLookup PageSource::LookupList(const WorksList& list) {
+  ListLookup lookup;
+  // The user's own lists are there with a login; no page tells more.
+  if (list.kind != ListKind::Mix && list.kind != ListKind::AuthorLikes) {
+    lookup.verdict = session_.LoggedIn() ? ListVerdict::Found : ListVerdict::NeedsLogin;
+    return lookup;
+  }
+  // What the list's page asks first: what the 合集 is, what the user is.
+  const bool mix = list.kind == ListKind::Mix;
+  const std::string_view path = mix ? ServiceEndpoints::kMixDetailPath : ServiceEndpoints::kProfilePath;
+  PageInbox::Answer answer;
+  if (!FirstAnswerAbout(session_.Settings().endpoints.ListAddress(list), path.data(),
+                        mix ? "mix_id" : "sec_user_id", LocalToUtf8(list.id), answer)) {
+    lookup.verdict = ListVerdict::Unreachable;
+    return lookup;
+  }
+  const ServiceAnswer read = ReadAnswer(answer);
+  return mix ? ReadMixDetail(read) : ReadProfile(read);
+}
+
+class PageSource::Listing : public WorksListing {
+ public:
+  Listing(PageSource& source, PageList list) : source_(source), list_(std::move(list)) {}
+
+  WorksPage Next() override {
+    WorksPage page = source_.ListAnswer(list_, last_);
+    page.order = list_.order;
+    if (page.verdict == PageVerdict::Works) last_ = page.works.back().id;
+    return page;
+  }
+
+ private:
+  PageSource& source_;
+  const PageList list_;
+  Text last_;  // the last work handed out
+};
+
+PageSource::PageList PageSource::PageListOf(const WorksList& list, const ServiceEndpoints& endpoints) {
+  const Text address = endpoints.ListAddress(list);
+  const std::string id = LocalToUtf8(list.id);
+  const char* likes = ServiceEndpoints::kLikesPath.data();
+  switch (list.kind) {
+    case ListKind::AuthorPosts:
+      return {address, kPostAnswerPath, "sec_user_id", id, ListOrder::NewestPosts, list.id, ""};
+    case ListKind::Mix:
+      return {address, ServiceEndpoints::kMixWorksPath.data(), "mix_id", id, ListOrder::Episodes, "", list.id};
+    case ListKind::AuthorLikes:
+      return {address, likes, "sec_user_id", id, ListOrder::NewestAdded, "", ""};
+    case ListKind::OwnLikes:
+      return {address, likes, "", "", ListOrder::NewestAdded, "", ""};
+    case ListKind::OwnFavourites:
+      break;
+  }
+  return {address, ServiceEndpoints::kFavouritesPath.data(), "", "", ListOrder::NewestAdded, "", ""};
+}
+
+std::unique_ptr<WorksListing> PageSource::List(const WorksList& list) {
+  return std::make_unique<Listing>(*this, PageListOf(list, session_.Settings().endpoints));
+}
+
+WorksPage PageSource::ListAnswer(const PageList& list, const Text& lastHandedOut) {
   const WebSessionSettings& settings = session_.Settings();
-  const bool goesOn = page_ != nullptr && secUid == listedSecUid_ && !point.workId.empty() &&
-                      point.workId == lastHandedOut_;
+  const bool goesOn = page_ != nullptr && list.address == listedAddress_ && !lastHandedOut.empty() &&
+                      lastHandedOut == lastHandedOut_;
   int wait = settings.scrollAnswerMilliseconds;
   stall_ = PageStall::NoNewWorks;
   if (goesOn) {
     page_->Scroll();
   } else {
-    listedSecUid_ = secUid;
+    listedAddress_ = list.address;
     lastHandedOut_.clear();
     handedOut_.clear();
     answersHandedOut_ = 0;
-    if (!OpenPage(settings.endpoints.AuthorAddress(secUid))) return StalledPage();
+    if (!OpenPage(list.address)) return StalledPage();
     wait = settings.firstAnswerMilliseconds;
   }
-  const std::string listed = LocalToUtf8(secUid);
   int fruitless = 0;
   for (;;) {
     PageInbox::Answer answer;
-    const Waited waited = WaitForAnswer(kPostAnswerPath, wait, answer);
+    const Waited waited = WaitForAnswer(list.path, wait, answer);
     if (waited == Waited::Closed) return StalledPage();
-    // Pages show other lists beside the author's: an answer to another list is none.
-    if (waited == Waited::Answer && QueryValue(answer.url, "sec_user_id") != listed) continue;
+    // Pages show other lists beside the list: an answer to another list is none.
+    if (waited == Waited::Answer && !list.queryKey.empty() &&
+        QueryValue(answer.url, list.queryKey) != list.queryValue) {
+      continue;
+    }
     wait = settings.scrollAnswerMilliseconds;
     // After the user was needed, the page starts its list again: the answers already handed
     // out come once more before new ones do.
@@ -179,7 +256,7 @@ WorksPage PageSource::AuthorPage(const Text& secUid, const ListingPoint& point) 
           stall_ = PageStall::NeedsUserHere;
           return StalledPage();
         }
-        if (WaitInInbox(kPostAnswerPath, settings.userWaitMilliseconds, true, answer) != Waited::Answer) {
+        if (WaitInInbox(list.path, settings.userWaitMilliseconds, true, answer) != Waited::Answer) {
           return StalledPage();
         }
         {
@@ -194,8 +271,9 @@ WorksPage PageSource::AuthorPage(const Text& secUid, const ListingPoint& point) 
       if (page.verdict == PageVerdict::Works) {
         std::vector<Work> fresh;
         for (Work& work : page.works) {
-          // Only the author's own works: an answer may carry others'.
-          if (work.authorSecUid != secUid) continue;
+          // Only the list's own works: an answer may carry others'.
+          if (!list.onlyAuthor.empty() && work.authorSecUid != list.onlyAuthor) continue;
+          if (!list.onlyMix.empty() && work.mixId != list.onlyMix) continue;
           if (handedOut_.insert(work.id).second) fresh.push_back(std::move(work));
         }
         if (!fresh.empty() || page.last) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "app/messages/list_texts.h"
 #include "app/messages/option_texts.h"
 #include "app/collection/notices.h"
+#include "app/collection/routed_source.h"
 #include "app/messages/page_route_texts.h"
 #include "app/messages/refusal_texts.h"
 #include "app/messages/write_texts.h"
@@ -14,20 +16,38 @@
 #include "app/store/collection_database.h"
 #include "app/store/profile_file.h"
 
+namespace {
+
+// A 合集 link's id as a notice shows it: a pasted link may run long.
+constexpr size_t kShownIdBytes = 40;
+
+}  // namespace
+
 Collection::Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet,
                        CollectionOptions options)
     : workflow_(std::move(workflow)),
-      source_(std::move(source)),
+      source_(std::make_shared<RoutedSource>(
+          std::move(source), workflow_->makePageSource,
+          RoutePatience{workflow_->timings.emptyPageRetries,
+                        workflow_->timings.emptyPageRetryPauseMilliseconds},
+          RouteNotices{[this] { ShowNotice(workflow_, LookupThroughPageNotice(), false); },
+                       [this] {
+                         ShowNotice(workflow_,
+                                    OfList() ? ListThroughPageNotice(listed_)
+                                             : ListingThroughPageNotice(listed_),
+                                    false);
+                       }})),
       cookieSet_(cookieSet),
       options_(std::move(options)),
       download_(workflow_->download) {
   download_.diskFull = &diskFull_;
 }
 
-std::optional<LinkFailure> Collection::LookupWork(const Text& link) {
+std::optional<LinkFailure> Collection::LookupLink(const Text& link) {
   const LinkedWorkId linked = source_->WorkIdOfLink(link);
+  if (linked.list) return LookupList(*linked.list);
   if (linked.workId.empty()) return linked.failure;
-  WorkLookup lookup = LookupThroughRoutes(linked.workId);
+  WorkLookup lookup = source_->LookupWork(linked.workId);
   if (std::optional<LinkFailure> failure = LookupFailure(lookup)) return failure;
   KeepLookedUpWork(linked.workId, std::move(lookup.work));
   return std::nullopt;
@@ -39,7 +59,7 @@ std::optional<LinkFailure> Collection::LookupAuthorOf(const AuthorSection& secti
   const size_t asked = std::min(section.workIds.size(), kMostAuthorLookups);
   for (size_t record = 0; record < asked; ++record) {
     const Text& workId = section.workIds[record];
-    WorkLookup lookup = LookupThroughRoutes(workId);
+    WorkLookup lookup = source_->LookupWork(workId);
     failure = LookupFailure(lookup);
     if (!failure) {
       // A nickname that is the section's (as the file matches names) is kept as the service
@@ -55,23 +75,66 @@ std::optional<LinkFailure> Collection::LookupAuthorOf(const AuthorSection& secti
   return failure;
 }
 
-WorkLookup Collection::LookupThroughRoutes(const Text& workId) {
-  WorkLookup lookup = source_->LookupWork(workId);
-  if (lookup.verdict == DetailVerdict::Refused && PageRoute() != nullptr) {
-    WorkLookup throughPage = PageRoute()->LookupWork(workId);
-    if (throughPage.verdict == DetailVerdict::Work) {
-      lookup = std::move(throughPage);
-      ShowNotice(workflow_, LookupThroughPageNotice(), false);
-    }
+std::optional<LinkFailure> Collection::LookupList(const WorksList& list) {
+  // A list collected before goes on in its section, whatever it is called now.
+  const Text address = workflow_->endpoints.ListAddress(list);
+  for (const AuthorSection& section : ReadAuthorSections(workflow_->state->Database())) {
+    if (section.source == address) return LookupListOf(section, list);
   }
-  return lookup;
+  return LookupListOf(AuthorSection{}, list);
+}
+
+std::optional<LinkFailure> Collection::LookupListOf(const AuthorSection& section,
+                                                    const WorksList& list) {
+  list_ = list;
+  if (list.kind == ListKind::Mix && !MixIdIsNumber(list.id)) {
+    return LinkFailure{LinkFailureKind::MixIdNotANumber, ServiceRefusal::None, 0,
+                       list.id.substr(0, kShownIdBytes)};
+  }
+  const ListLookup lookup = source_->LookupList(list);
+  const Text title = ListTitle(list.kind, lookup.name, list.id);
+  const auto failed = [&](LinkFailureKind kind) {
+    return LinkFailure{kind, lookup.refusal, lookup.status, section.name.empty() ? title : section.name};
+  };
+  switch (lookup.verdict) {
+    case ListVerdict::Found:
+      break;
+    case ListVerdict::NotFound:
+      return failed(LinkFailureKind::ListGone);
+    case ListVerdict::Hidden:
+      return failed(LinkFailureKind::ListHidden);
+    case ListVerdict::NeedsLogin:
+      return failed(LinkFailureKind::NeedsLogin);
+    case ListVerdict::Refused:
+      return failed(LinkFailureKind::Refused);
+    case ListVerdict::Unreachable:
+      return failed(LinkFailureKind::Unreachable);
+    case ListVerdict::Untrusted:
+      return failed(LinkFailureKind::Untrusted);
+  }
+  // The section keeps its name: a 合集 renamed since goes on where its records are.
+  section_ = section.name.empty() ? AuthorFolderName(title) : section.name;
+  folder_ = AuthorFolder(workflow_->state->saveFolder.Get(), section_);
+  return std::nullopt;
+}
+
+Text Collection::Key() const {
+  return OfList() ? workflow_->endpoints.ListAddress(list_) : lookedUpWork_.authorSecUid;
 }
 
 void Collection::KeepLookedUpWork(const Text& workId, Work work) {
   linkedWorkId_ = workId;
   lookedUpWork_ = std::move(work);
+  list_ = {ListKind::AuthorPosts, lookedUpWork_.authorSecUid, {}};
+  section_ = lookedUpWork_.authorNickname;
   folder_ = AuthorFolder(workflow_->state->saveFolder.Get(), lookedUpWork_.authorNickname,
                          lookedUpWork_.authorSecUid);
+  MakeFolder();
+}
+
+void Collection::MakeFolder() {
+  if (folderMade_) return;
+  folderMade_ = true;
   if (!folder_.empty() && !IsFolder(folder_)) {
     // The collection goes on: its records are written, and its rows say what could not be saved.
     if (const WriteResult made = CreateFolder(folder_); !made) {
@@ -81,6 +144,8 @@ void Collection::KeepLookedUpWork(const Text& workId, Work work) {
   // An earlier run ended during a download may have left its temporary file here.
   RemoveDownloadLeftovers(folder_);
 }
+
+SeenSet& Collection::Seen() { return OfList() ? listSeen_ : workflow_->state->seenSet; }
 
 void Collection::CollectAuthorWorks() {
   workflow_->desktop->CollectionStarts(lookedUpWork_.authorNickname);
@@ -102,13 +167,20 @@ Text Collection::Summary() const {
     leftOut = static_cast<int>(leftOutByDate_.size());
   }
   if (failed_ > 0) reason += WorksIncompleteNotice(failed_);
-  if (leftOut > 0) reason += LeftOutByDateNotice(leftOut);
+  // A list of likes or favourites is ordered by when works were added: the range counts
+  // when they were made, and says so.
+  const bool byAddition = list_.kind == ListKind::AuthorLikes || list_.kind == ListKind::OwnLikes ||
+                          list_.kind == ListKind::OwnFavourites;
+  if (leftOut > 0) reason += byAddition ? LeftOutOfListByDateNotice(leftOut) : LeftOutByDateNotice(leftOut);
   return SummaryNoticeWithReason(listed_, failed_, reason);
 }
 
 CollectionReport Collection::Report() const {
   CollectionReport report;
   report.lookedUpWork = lookedUpWork_;
+  report.name = section_;
+  report.key = Key();
+  report.ofList = OfList();
   report.listed = listed_;
   report.newWorks = newWorks_;
   report.failed = failed_;
@@ -165,7 +237,7 @@ WriteResult Collection::WriteWorksTables() const {
   if (!options_.worksTable || folder_.empty() || !IsFolder(folder_)) return {};
   std::vector<WorksTableRow> recorded;
   workflow_->state->Database().ForEachRecordOf(
-      lookedUpWork_.authorNickname, [&](std::string_view key, std::string_view workId) {
+      section_, [&](std::string_view key, std::string_view workId) {
         // Keys that are no number ("不更新") hold no work.
         if (!RecordKeyNumber(key) || workId.empty()) return;
         const Text id(workId);
@@ -180,7 +252,7 @@ WriteResult Collection::WriteWorksTables() const {
   return ::WriteWorksTables(folder_, MergeWorksTable(ReadWorksTable(folder_), met, recorded));
 }
 
-Collection::DatePlace Collection::PlaceInDateRange(const Work& work) {
+DatePlace Collection::PlaceInDateRange(const Work& work) {
   if (!options_.HasDateRange()) return DatePlace::Inside;
   // A work whose time cannot be read is not known to lie outside.
   const std::optional<std::int64_t> time = CreateSeconds(work.createTime);

@@ -22,11 +22,14 @@
 
 #include "app/collection/collection_report.h"
 #include "app/collection/workflow.h"
+#include "app/collection/work_standing.h"
 #include "app/saving/video_choice.h"
 #include "app/saving/work_plan.h"
 #include "app/saving/works_table.h"
+#include "app/store/author_archive.h"
 #include "app/store/author_sections.h"
 #include "app/store/collection_options.h"
+#include "app/store/seen_set.h"
 #include "app/works/work_source.h"
 
 // An update asks at most this many of an author's records for the author: an author whose
@@ -35,10 +38,8 @@ inline constexpr size_t kMostAuthorLookups = 20;
 
 class Collection : public std::enable_shared_from_this<Collection> {
  public:
-  // Where a work was made against the date range.
-  enum class DatePlace { Inside, Newer, Older };
-
-  // cookieSet: the press sends a cookie, so the notices advise to copy it afresh rather
+  // source: the direct route; the collection asks it together with the workflow's page
+  // route, as one source (routed_source.h). cookieSet: the press sends a cookie, so the notices advise to copy it afresh rather
   // than to set one. options: what the user chose (read at the start of the press), the
   // rung of each video's ladder that is saved among it (video_choice.h).
   Collection(WorkflowPtr workflow, std::shared_ptr<WorkSource> source, bool cookieSet,
@@ -47,11 +48,19 @@ class Collection : public std::enable_shared_from_this<Collection> {
   // The work the link names and its author, asked of the source; the author's folder is
   // made inside the save folder when it is not there. Returns why the link gives no author
   // (it names no work, no such work, a private one, a refusal, no service), and then
-  // nothing is listed or recorded; nullopt when the work and its author came.
-  std::optional<LinkFailure> LookupWork(const Text& link);
+  // nothing is listed or recorded; nullopt when the work and its author came. When the
+  // source refuses the lookup, the work is looked up through its web page (the workflow's
+  // page route), with a notice. A link of a list is looked up as LookupList does.
+  std::optional<LinkFailure> LookupLink(const Text& link);
 
-  // When the source refuses the lookup, the work is looked up through its web page (the
-  // workflow's page route), with a notice.
+  // A list other than an author's posts (a 合集, an author's likes, the user's own likes or
+  // favourites), asked of the source: what it is called, and so its section and folder
+  // ("合集-<mix name>", "<nickname>的喜欢", "我的喜欢", "我的收藏", cleaned as folder names
+  // are), or the section that holds it already (by its "来源"), whatever it is called now.
+  // Its folder is made only when its first work is. Returns why the list gives
+  // nothing (a 合集 id that is no number, a list gone, hidden, one that needs a login, a
+  // refusal, no service), and then nothing is listed or written.
+  std::optional<LinkFailure> LookupList(const WorksList& list);
 
   // The update of an author the database holds: learns the author from the section's
   // records, the highest key first, each looked up as LookupWork looks up a link's work. A
@@ -62,8 +71,11 @@ class Collection : public std::enable_shared_from_this<Collection> {
   // page. Returns why no author came: a work gone (every record's asked) or what stopped
   // the lookup; nullopt when the author came.
   std::optional<LinkFailure> LookupAuthorOf(const AuthorSection& section);
+  // The update of a list the database holds (its section's "来源"): looked up as LookupList
+  // does, and kept in the section under its name whatever the list is called now.
+  std::optional<LinkFailure> LookupListOf(const AuthorSection& section, const WorksList& list);
 
-  // Lists from the point LookupWork or LookupAuthorOf set.
+  // Lists from the point LookupLink or LookupAuthorOf set, or the list LookupList found.
   //
   // Appends the five columns, then lists page after page until a page brings nothing new
   // or the listing says it has no more: each new work gets a row, a record above every key
@@ -79,6 +91,11 @@ class Collection : public std::enable_shared_from_this<Collection> {
   // With a date range, a work made outside it is passed over: no row, record or download,
   // and it stays unseen, so a later collection without the range takes it. The listing
   // stops at a page whose works, pinned ones aside, were all made before the range.
+  //
+  // A list is listed by the rule of its order (list_end.h): a 合集 to its end, likes and
+  // favourites to a page of known works; a work it holds is taken whatever an author's
+  // section holds of it, so a work of both is saved in both. Its first record writes its
+  // "来源" too.
   //
   // A new work whose record cannot be written stops the listing there: its row says why
   // ("假", counted among the failed), it is not downloaded, and it stays unseen.
@@ -105,8 +122,16 @@ class Collection : public std::enable_shared_from_this<Collection> {
   // other record of the author's section. A notice says when they could not be written.
   WriteResult WriteWorksTables() const;
 
-  // The work the link named, with its author (sec_uid, nickname), as the lookup gave it.
+  // The work the link named, with its author (sec_uid, nickname), as the lookup gave it;
+  // empty for a list.
   const Work& LookedUpWork() const { return lookedUpWork_; }
+  // What the collection collects: the author's sec_uid, or the list's address; and what
+  // its section and the notices call it.
+  Text Key() const;
+  const Text& Name() const { return section_; }
+  bool OfList() const { return list_.kind != ListKind::AuthorPosts; }
+  // The list was looked up and held no work at all: nothing was written for it.
+  bool FoundListEmpty() const { return foundEmpty_; }
   // What became of the collection so far: its counts and rows.
   CollectionReport Report() const;
 
@@ -118,17 +143,23 @@ class Collection : public std::enable_shared_from_this<Collection> {
   void StartDownload(std::size_t index);
 
  private:
-  // The lookup of one work id, through the work's page when the source refuses it.
-  WorkLookup LookupThroughRoutes(const Text& workId);
   // The lookup gave the author: keeps the work, and makes the author's folder.
   void KeepLookedUpWork(const Text& workId, Work work);
+  // Makes the collection's folder when it is not there, with a notice when it cannot be.
+  void MakeFolder();
+  // The works taken already: the whole archive's for an author, the list's own for a list
+  // (its section's records count through its archive).
+  SeenSet& Seen();
   int AppendWorkRow(const Text& number, const Work& work);
   std::size_t KeepRow(int row, const Text& number, WorkPlan plan);
   WorkPlan PlanOf(const Text& number, const Work& work) const;
   // The rung of the work's video this collection saves, and its addresses.
   VideoChoice ChosenVideo(const Work& work) const;
+  // The work the listing met, as it stands to the archive (work_standing.h); marks it seen
+  // when it lies inside the date range.
+  WorkStanding StandingOfMet(const Work& work, const AuthorArchive& archive);
   // False when the work's record could not be written: the listing stops.
-  bool ListNewWork(const Work& work, ListingPoint& at);
+  bool ListNewWork(const Work& work, WorksListing& listing);
   void RefuseUnrecordedWork(int row, const Text& number, const Work& work, WriteError error);
   void ListOwedWork(const Text& key, const Work& work);
   void FetchRowWork(int row, const Text& number, const Work& work);
@@ -142,13 +173,9 @@ class Collection : public std::enable_shared_from_this<Collection> {
   void WaitForDownloads();
   // Removes from the author's folder what broken transfers kept that is of no more use.
   void RemoveSpentPartials() const;
-  // The second source of works, over the service's web pages, made when first needed;
-  // nullptr when the workflow has none.
-  WorkSource* PageRoute();
-
   const WorkflowPtr workflow_;
+  // The direct route and the page route as one source.
   const std::shared_ptr<WorkSource> source_;
-  std::shared_ptr<WorkSource> pageSource_;
   const bool cookieSet_;
   const CollectionOptions options_;
   // Set by the first download that finds the disk full (DownloadSettings::diskFull): the
@@ -158,6 +185,14 @@ class Collection : public std::enable_shared_from_this<Collection> {
   DownloadSettings download_;  // the workflow's, with diskFull_
 
   Text linkedWorkId_;  // the digits the link gave
+  // What is listed: the author's posts (its id set by the lookup), or a list.
+  WorksList list_;
+  // The database section the records go to, whose name is the folder's: the author's
+  // nickname (or the section an update visits), or the list's cleaned title.
+  Text section_;
+  SeenSet listSeen_;
+  bool folderMade_ = false;
+  bool foundEmpty_ = false;
   // The listing starts at the author's newest work, on the author's web page (an update),
   // rather than at the linked work.
   bool fromNewest_ = false;

@@ -18,6 +18,6 @@ void CollectionBatch::AddFailedLink(int link, const Text& reason) {
   report_.failedLinks.push_back({link, links_.at(static_cast<size_t>(link)), reason});
 }
 
-void CollectionBatch::AddSkippedLink(int link, const Text& nickname) {
-  report_.skippedLinks.push_back({link, nickname});
+void CollectionBatch::AddSkippedLink(int link, const Text& nickname, bool list) {
+  report_.skippedLinks.push_back({link, nickname, list});
 }

@@ -21,7 +21,7 @@ class CollectionBatch {
   // What became of the link at place `link` (from 0).
   void AddAuthor(int link, const Text& secUid, BatchAuthor author);
   void AddFailedLink(int link, const Text& reason);
-  void AddSkippedLink(int link, const Text& nickname);
+  void AddSkippedLink(int link, const Text& nickname, bool list = false);
 
   const BatchReport& Report() const { return report_; }
 

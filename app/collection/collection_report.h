@@ -17,8 +17,13 @@ struct CollectedRow {
 };
 
 struct CollectionReport {
-  // The work the link named, with its author; empty when the lookup gave none.
+  // The work the link named, with its author; empty when the lookup gave none, and for a list.
   Work lookedUpWork;
+  // What was collected: its section's name (the author's nickname, the list's title), and
+  // what tells it from others (the author's sec_uid, the list's address).
+  Text name;
+  Text key;
+  bool ofList = false;
   int listed = 0;
   int newWorks = 0;  // of the listed: works it recorded (the others were owed a file)
   int failed = 0;  // rows whose work is not complete after the verify pass

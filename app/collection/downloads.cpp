@@ -94,8 +94,7 @@ void Collection::RemoveSpentPartials() const {
   // Without the records, no partial is known to name none: only those of whole files go.
   std::set<Text> recordKeys;
   const bool recordsRead = workflow_->state->Database().ForEachRecordOf(
-      lookedUpWork_.authorNickname,
-      [&](std::string_view key, std::string_view) { recordKeys.emplace(key); });
+      section_, [&](std::string_view key, std::string_view) { recordKeys.emplace(key); });
   for (const PartialDownload& partial : ListPartialDownloads(folder_)) {
     if (PartialSpent(partial, recordKeys, recordsRead)) RemovePartialDownload(folder_, partial);
   }

@@ -26,23 +26,26 @@ void EndSingleLink(const WorkflowPtr& workflow, const CollectionEnd& end) {
 
 void RecordInBatch(CollectionBatch& batch, int link, const CollectionEnd& end) {
   const CollectionReport& report = *end.report;
-  const Work& looked = report.lookedUpWork;
   switch (end.kind) {
     case CollectionEnd::Kind::Collected:
-      batch.AddAuthor(link, looked.authorSecUid,
-                      {0, looked.authorNickname, report.listed, report.failed,
-                       !report.listingStopReason.empty()});
+      batch.AddAuthor(link, report.key,
+                      {0, report.name, report.listed, report.failed,
+                       !report.listingStopReason.empty(), report.ofList});
       break;
     case CollectionEnd::Kind::Failed:
       batch.AddFailedLink(link, end.reason);
       break;
     case CollectionEnd::Kind::Skipped:
-      batch.AddSkippedLink(link, looked.authorNickname);
+      batch.AddSkippedLink(link, report.name, report.ofList);
       break;
   }
 }
 
 }  // namespace
+
+// Collects the links, one after another, to the summary that gives the buttons back.
+static BatchReport CollectLinks(const WorkflowPtr& workflow, const ServiceSession& session,
+                                std::vector<Text> links);
 
 void OnCollectClicked(const WorkflowPtr& workflow) {
   // The press is taken before the worker starts: a collection that ends at once gives it
@@ -55,6 +58,12 @@ void OnCollectClicked(const WorkflowPtr& workflow) {
   StartDetached([workflow] { CollectFromLink(workflow); });
 }
 
+void OnOwnListClicked(const WorkflowPtr& workflow, ListKind kind) {
+  if (!BeginPress(workflow, PressStage::Collecting)) return;
+  const Text address = workflow->endpoints.ListAddress({kind, Text(), {}});
+  StartDetached([workflow, address] { CollectLinks(workflow, SessionOfPress(workflow), {address}); });
+}
+
 BatchReport CollectFromLink(const WorkflowPtr& workflow) {
   const ServiceSession session = SessionOfPress(workflow);
   std::vector<Text> links = FindWorkLinks(workflow->desktop->LinkText(), workflow->endpoints);
@@ -64,6 +73,11 @@ BatchReport CollectFromLink(const WorkflowPtr& workflow) {
     GiveButtonsBackWithMessage(workflow, UnrecognisedLinkMessage());
     return {};
   }
+  return CollectLinks(workflow, session, std::move(links));
+}
+
+static BatchReport CollectLinks(const WorkflowPtr& workflow, const ServiceSession& session,
+                                std::vector<Text> links) {
   const PressSetup press = SetUpPress(workflow, session);
   CollectionBatch batch(std::move(links));
   const std::vector<Text>& all = batch.Links();
@@ -88,16 +102,23 @@ CollectionEnd CollectLink(const WorkflowPtr& workflow, const std::shared_ptr<Wor
                           const CollectionOptions& options) {
   const auto collection = std::make_shared<Collection>(workflow, source, cookieSet, options);
   CollectionEnd end;
-  if (const std::optional<LinkFailure> failure = collection->LookupWork(link)) {
-    // No author, so nothing to list or record.
+  const auto fail = [&end, cookieSet](const LinkFailure& failure) {
     end.kind = CollectionEnd::Kind::Failed;
-    end.notice = LinkFailureNotice(*failure, cookieSet);
-    end.reason = LinkFailureReason(*failure);
-  } else if (batch.Collected(collection->LookedUpWork().authorSecUid)) {
+    end.notice = LinkFailureNotice(failure, cookieSet);
+    end.reason = LinkFailureReason(failure);
+  };
+  if (const std::optional<LinkFailure> failure = collection->LookupLink(link)) {
+    // No author or list, so nothing to list or record.
+    fail(*failure);
+  } else if (batch.Collected(collection->Key())) {
     end.kind = CollectionEnd::Kind::Skipped;
   } else {
     collection->CollectAuthorWorks();
     end.notice = collection->Summary();
+    // A list that holds no work wrote nothing: it ends as a link that gave nothing.
+    if (collection->FoundListEmpty()) {
+      fail({LinkFailureKind::ListEmpty, ServiceRefusal::None, 0, collection->Name()});
+    }
   }
   end.report = std::make_shared<const CollectionReport>(collection->Report());
   workflow->reports.Add(end.report);

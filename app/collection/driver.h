@@ -25,6 +25,11 @@ void OnCollectClicked(const WorkflowPtr& workflow);
 // without a window to end with.
 BatchReport CollectFromLink(const WorkflowPtr& workflow);
 
+// "我的喜欢" or "我的收藏" clicked (kind OwnLikes or OwnFavourites), on the window thread:
+// begins a press as "采集" does, and collects that list of the logged-in user alone, as a
+// pasted link of it would be; the link box stays as it is.
+void OnOwnListClicked(const WorkflowPtr& workflow, ListKind kind);
+
 // How the collection of one link ended.
 struct CollectionEnd {
   enum class Kind {

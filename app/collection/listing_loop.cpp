@@ -1,5 +1,7 @@
-// The listing loop: pages through the author's works, eight per request, located at the
-// pasted work, and lists, records and downloads every work not taken before.
+// The listing loop: takes page after page of the list its source hands out, and lists,
+// records and downloads every work not taken before. What each work is to the archive and
+// when a page ends the list are the rules of work_standing.h and list_end.h; which route a
+// page came by is the source's affair (routed_source.h).
 
 #include <chrono>
 #include <map>
@@ -7,7 +9,9 @@
 #include <string>
 
 #include "app/collection/collection.h"
+#include "app/collection/list_end.h"
 #include "app/collection/notices.h"
+#include "app/messages/list_texts.h"
 #include "app/messages/page_route_texts.h"
 #include "app/messages/refusal_texts.h"
 #include "app/messages/workflow_texts.h"
@@ -31,13 +35,14 @@ void AppendColumns(Desktop& desktop) {
 
 // Why the listing stopped at a page that brought no works and no end; listed works were
 // listed before it.
-Text ListingStopNotice(const WorksPage& page, int listed, bool cookieSet) {
+Text ListingStopNotice(const WorksPage& page, int listed, bool cookieSet, bool ofList) {
   switch (page.verdict) {
     case PageVerdict::Refused:
       return ListingRefusedNotice(listed, page.refusal, page.status, cookieSet);
     case PageVerdict::Untrusted:
       return CertificateUntrustedNotice();
     case PageVerdict::Stalled:
+      if (ofList && page.stall == PageStall::NoPageRoute) return NoListPageNotice();
       return PageStalledNotice(listed, page.stall, page.loggedIn);
     case PageVerdict::Unreachable:
     case PageVerdict::Works:
@@ -47,171 +52,75 @@ Text ListingStopNotice(const WorksPage& page, int listed, bool cookieSet) {
   return ListingUnreachableNotice(listed);
 }
 
-// A page's works against the date range: once every work of a page but the pinned ones was
-// made before the range, the rest of the listing, older still, holds nothing to take.
-struct DateCounts {
-  size_t unpinned = 0;
-  size_t olderUnpinned = 0;
-
-  // True when the work lies outside the range and is passed over.
-  bool PassOver(const Work& work, Collection::DatePlace place) {
-    if (!work.pinned) ++unpinned;
-    if (place == Collection::DatePlace::Inside) return false;
-    if (place == Collection::DatePlace::Older && !work.pinned) ++olderUnpinned;
-    return true;
-  }
-  bool AllOlder() const { return unpinned > 0 && olderUnpinned == unpinned; }
-};
-
-// Whether a work the page route met lies past where the direct route stopped: published
-// before that work. The work itself is not past it: a page that ends with it holds nothing
-// the direct route did not meet, so the list goes on to the works after it.
-bool Passes(const Work& work, const ListingPoint& stop) {
-  if (work.id == stop.workId) return false;
-  const std::optional<std::int64_t> time = CreateSeconds(work.createTime);
-  const std::optional<std::int64_t> stopTime = CreateSeconds(stop.createTime);
-  return time && stopTime && *time < *stopTime;
-}
-
 }  // namespace
 
 void Collection::ListAuthorWorks() {
-  Desktop& desktop = *workflow_->desktop;
-  CollectorState& state = *workflow_->state;
-  const WorkflowTimings& timings = workflow_->timings;
-  AppendColumns(desktop);
-  AuthorArchive archive =
-      ReadAuthorArchive(state.Database(), lookedUpWork_.authorNickname, folder_);
+  AppendColumns(*workflow_->desktop);
+  AuthorArchive archive = ReadAuthorArchive(workflow_->state->Database(), section_, folder_);
   highestKey_ = archive.highestKey;
-  std::map<Text, Text>& owed = archive.owed;
-  std::set<Text> located;  // the works the listing was asked at
 
-  // Each page is located at the last work of the one before. The time that goes with it is
-  // that of the last work taken as new (the looked-up work's at first): the service finds
-  // the page by the work's id, and the requests have always been made so.
-  ListingPoint at{linkedWorkId_, lookedUpWork_.createTime};
-  // Where the direct route stopped: the last work it met (the looked-up work before any).
-  // A page route that goes on from there ends no earlier than past it.
-  ListingPoint directStop = at;
-  WorkSource* source = source_.get();
-  bool throughPage = false;
-  bool pastDirectStop = false;
-  if (fromNewest_) {
-    // An update lists from the author's newest work, which only the author's page gives.
-    source = PageRoute();
-    if (source == nullptr) {
-      std::lock_guard lock(mutex_);
-      listingStopReason_ = NoAuthorPageNotice();
-      return;
-    }
-    throughPage = true;
-    pastDirectStop = true;
-    at = ListingPoint{};
-  }
-  int failedPagesInARow = 0;
+  // An author's posts start at the looked-up work; an update's at the author's newest work.
+  WorksList list = list_;
+  if (!OfList() && !fromNewest_) list.at = {linkedWorkId_, lookedUpWork_.createTime};
+  const std::unique_ptr<WorksListing> listing = source_->List(list);
+  bool metWorks = false;
   for (;;) {
-    located.insert(at.workId);
-    const WorksPage page = source->AuthorPage(lookedUpWork_.authorSecUid, at);
-    if (page.verdict == PageVerdict::End) break;
+    const WorksPage page = listing->Next();
+    if (page.verdict == PageVerdict::End) {
+      // A list whose first page is its end holds nothing: nothing is written for it.
+      foundEmpty_ = OfList() && !metWorks;
+      break;
+    }
     if (page.verdict != PageVerdict::Works) {
-      // A refused or unanswered page says nothing about the author: ask again a few times
-      // (a certificate that did not verify will not verify now, a stalled page brought
-      // nothing after several scrolls already), then stop and say why.
-      const bool again = page.verdict != PageVerdict::Untrusted &&
-                         page.verdict != PageVerdict::Stalled &&
-                         ++failedPagesInARow <= timings.emptyPageRetries;
-      // A direct page that stays refused goes on through the author's web page, from the
-      // newest works.
-      if (!again && !throughPage && page.verdict == PageVerdict::Refused && PageRoute() != nullptr) {
-        throughPage = true;
-        source = PageRoute();
-        ShowNotice(workflow_, ListingThroughPageNotice(listed_), false);
-        at = ListingPoint{};
-        failedPagesInARow = 0;
-        continue;
-      }
-      if (!again) {
-        const Text reason = ListingStopNotice(page, listed_, cookieSet_);
-        std::lock_guard lock(mutex_);
-        listingStopReason_ = reason;
+      const Text reason = ListingStopNotice(page, listed_, cookieSet_, OfList());
+      std::lock_guard lock(mutex_);
+      listingStopReason_ = reason;
+      break;
+    }
+    metWorks = true;
+    PageTally tally;
+    bool unrecorded = false;  // a new work's record could not be written: the listing ends
+    for (const Work& work : page.works) {
+      const WorkStanding standing = StandingOfMet(work, archive);
+      tally.Count(HeadsByPin(work, page.order), standing);
+      const auto owedWork = archive.owed.find(work.id);
+      const auto recordedWork = archive.recorded.find(work.id);
+      if (standing == WorkStanding::Owed) {
+        ListOwedWork(recordedWork->second, work);
+      } else if (standing == WorkStanding::Known && recordedWork != archive.recorded.end()) {
+        MeetWork(recordedWork->second, work);
+      } else if (standing == WorkStanding::New && !ListNewWork(work, *listing)) {
+        unrecorded = true;
         break;
       }
-      PauseMilliseconds(timings.emptyPageRetryPauseMilliseconds);
-      continue;
-    }
-    failedPagesInARow = 0;
-    bool unrecorded = false;  // a new work's record could not be written: the listing ends
-    size_t seen = 0;
-    size_t pinned = 0;
-    DateCounts dates;
-    for (const Work& work : page.works) {
-      at.workId = work.id;
-      if (work.pinned) ++pinned;
-      if (!throughPage && !work.pinned) directStop = {work.id, work.createTime};
-      if (throughPage && !work.pinned && Passes(work, directStop)) pastDirectStop = true;
-      const DatePlace place = PlaceInDateRange(work);
-      if (dates.PassOver(work, place)) {
-        // Made before the range: settled, as a known work is.
-        if (place == DatePlace::Older && !work.pinned) ++seen;
-        continue;
-      }
-      const bool isNew = state.seenSet.Add(work.id);
-      const auto owedWork = owed.find(work.id);
-      const auto recordedWork = archive.recorded.find(work.id);
-      // Recorded works count as known also while the start-up fill has not reached them.
-      bool known = true;
-      if (owedWork != owed.end()) {
-        ListOwedWork(owedWork->second, work);
-        owed.erase(owedWork);
-      } else if (recordedWork != archive.recorded.end()) {
-        // A recorded image post whose video arrived may still miss pictures, and any work
-        // its chosen cover or music: the archive cannot tell without the work, so each one
-        // met is looked at, once. (A post that lists more pictures than are read is never
-        // whole; what can be saved of it is asked for.)
-        const bool extras = options_.saveCover || options_.saveMusic;
-        if ((!work.post.pictures.empty() || extras) &&
-            !MissingParts(PlanOf(recordedWork->second, work)).empty()) {
-          ListOwedWork(recordedWork->second, work);
-        } else {
-          MeetWork(recordedWork->second, work);
-        }
-      } else if (isNew) {
-        known = false;
-        if (!ListNewWork(work, at)) {
-          unrecorded = true;
-          break;
-        }
-      }
-      if (known && !work.pinned) ++seen;
+      // Each record is met once: a second meeting in the same listing is a work seen.
+      if (owedWork != archive.owed.end()) archive.owed.erase(owedWork);
       if (recordedWork != archive.recorded.end()) archive.recorded.erase(recordedWork);
     }
-    // A page of known works ends the listing, unless works owed a video are still to be
-    // met further down: then it goes on to the end of the listing, never asking twice at
-    // the same work. Pinned works head the first page whatever their age: they never make
-    // a page one of known works. The page route goes on at least past where the direct
-    // route stopped, and ends with its list. Past the range's start, the rest of the list,
-    // older still, holds nothing to take.
-    if (unrecorded) break;
-    const size_t unpinned = page.works.size() - pinned;
-    const bool pageOfKnownWorks = unpinned > 0 && seen == unpinned;
-    if (dates.AllOlder()) break;
-    if (throughPage) {
-      if (page.last || (pastDirectStop && pageOfKnownWorks && owed.empty())) break;
-      continue;
-    }
-    // At a work asked at before (a page of pinned works alone, or works the range passed
-    // over, can leave the last work unmoved) the same page would come again.
-    if (located.count(at.workId) > 0) break;
-    if (pageOfKnownWorks && (owed.empty() || page.last)) break;
+    if (unrecorded || PageEndsList(page, tally, !archive.owed.empty())) break;
   }
 }
 
-WorkSource* Collection::PageRoute() {
-  if (!pageSource_ && workflow_->makePageSource) pageSource_ = workflow_->makePageSource();
-  return pageSource_.get();
+WorkStanding Collection::StandingOfMet(const Work& work, const AuthorArchive& archive) {
+  WorkFacts facts;
+  facts.place = PlaceInDateRange(work);
+  if (facts.place != DatePlace::Inside) return StandingOf(facts);
+  facts.takenBefore = !Seen().Add(work.id);
+  const auto recorded = archive.recorded.find(work.id);
+  facts.recorded = recorded != archive.recorded.end();
+  facts.videoMissing = archive.owed.count(work.id) > 0;
+  // A recorded image post whose video arrived may still miss pictures, and any work its
+  // chosen cover or music: the archive cannot tell without the work, so each one met is
+  // looked at, once. (A post that lists more pictures than are read is never whole; what
+  // can be saved of it is asked for.)
+  const bool extras = options_.saveCover || options_.saveMusic;
+  facts.partsMissing = facts.recorded && !facts.videoMissing &&
+                       (!work.post.pictures.empty() || extras) &&
+                       !MissingParts(PlanOf(recorded->second, work)).empty();
+  return StandingOf(facts);
 }
 
-bool Collection::ListNewWork(const Work& work, ListingPoint& at) {
+bool Collection::ListNewWork(const Work& work, WorksListing& listing) {
   // The pause after a work counts from its start: its row, record and download's start
   // take their time within it, so works follow each other at the pace set and no slower.
   const auto started = std::chrono::steady_clock::now();
@@ -221,10 +130,12 @@ bool Collection::ListNewWork(const Work& work, ListingPoint& at) {
   const std::int64_t number = highestKey_ + 1;
   const Text key = std::to_string(number);
   const int row = AppendWorkRow(key, work);
-  at.createTime = work.createTime;
-  // The record comes before the download: a work is never on disk without one.
+  listing.TakenAsNew(work);
+  // The record comes before the download: a work is never on disk without one. A list's
+  // first record writes where the list is ("来源") with it.
   const WriteResult recorded = state.Database().AddWorkRecord(
-      lookedUpWork_.authorNickname, number, work.id, ChosenVideo(work).shownAddress);
+      section_, number, work.id, ChosenVideo(work).shownAddress,
+      OfList() ? workflow_->endpoints.ListAddress(list_) : Text());
   if (!recorded) {
     RefuseUnrecordedWork(row, key, work, recorded.error);
     return false;
@@ -240,7 +151,7 @@ bool Collection::ListNewWork(const Work& work, ListingPoint& at) {
 void Collection::RefuseUnrecordedWork(int row, const Text& number, const Work& work,
                                       WriteError error) {
   // Not taken: a later collection meets the work as new, and records and fetches it then.
-  workflow_->state->seenSet.Remove(work.id);
+  Seen().Remove(work.id);
   ++failed_;
   const Text database = workflow_->state->Database().Path();
   Desktop& desktop = *workflow_->desktop;
@@ -261,6 +172,8 @@ void Collection::ListOwedWork(const Text& key, const Work& work) {
 }
 
 void Collection::FetchRowWork(int row, const Text& number, const Work& work) {
+  // A list's folder comes with its first work.
+  MakeFolder();
   MeetWork(number, work);
   WorkPlan plan = PlanOf(number, work);
   // What a failed download of an earlier run left empty goes, so it is fetched again.

@@ -12,6 +12,7 @@
 #include "app/messages/batch_summary.h"
 #include "app/messages/link_failure.h"
 #include "app/platform/worker_threads.h"
+#include "app/service/work_links.h"
 #include "app/store/author_sections.h"
 #include "app/store/collection_database.h"
 
@@ -42,29 +43,39 @@ UpdateReport UpdateAllAuthors(const WorkflowPtr& workflow) {
   const PressSetup press = SetUpPress(workflow, session);
   UpdateReport report;
   report.sections = static_cast<int>(sections.size());
-  std::set<Text> updated;  // sec_uid of each author updated so far
+  std::set<Text> updated;  // the sec_uid of each author, the address of each list, updated so far
   for (const AuthorSection& section : sections) {
+    const std::optional<WorksList> list =
+        section.source.empty() ? std::nullopt : ListInLink(section.source, workflow->endpoints);
+    if (!section.source.empty()) ++report.lists;
     if (section.leftOut) {
       ++report.leftOut;
       continue;
     }
-    if (section.workIds.empty()) {
+    if (!section.source.empty() && !list) {
+      report.unreachable.push_back({section.name, NoListSourceReason()});
+      continue;
+    }
+    // A list is looked up from its address; an author from its records.
+    if (!list && section.workIds.empty()) {
       report.unreachable.push_back({section.name, NoRecordsReason()});
       continue;
     }
     const auto collection =
         std::make_shared<Collection>(workflow, press.source, press.cookieSet, press.options);
     bool collected = false;
-    if (const std::optional<LinkFailure> failure = collection->LookupAuthorOf(section)) {
+    const std::optional<LinkFailure> failure =
+        list ? collection->LookupListOf(section, *list) : collection->LookupAuthorOf(section);
+    if (failure) {
       // No author, so nothing is listed, recorded or removed.
-      if (WorkGone(*failure)) {
+      if (!list && WorkGone(*failure)) {
         const size_t asked = std::min(section.workIds.size(), kMostAuthorLookups);
         report.gone.push_back({section.name, static_cast<int>(asked),
                                asked == section.workIds.size()});
       } else {
         report.unreachable.push_back({section.name, LinkFailureReason(*failure)});
       }
-    } else if (!updated.insert(collection->LookedUpWork().authorSecUid).second) {
+    } else if (!updated.insert(collection->Key()).second) {
       report.repeated.push_back(section.name);
     } else {
       collection->CollectAuthorWorks();

@@ -14,7 +14,9 @@
 // none is chosen. Then starts the update's worker.
 void OnUpdateAllClicked(const WorkflowPtr& workflow);
 
-// Body of the update's worker. Sections holding "不更新=1" are passed over; an author whose
+// Body of the update's worker. A list's section (one holding "来源") is looked up from that
+// address and listed as a pasted link of it is, into the same section. Sections holding
+// "不更新=1" are passed over; an author whose
 // recorded works are all gone is named, and nothing of its archive touched; an author whose
 // lookup the service refused or could not answer is named with why. The buttons come back
 // after the last author, with the summary; a database without author sections gets a

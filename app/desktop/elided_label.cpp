@@ -45,5 +45,15 @@ void ElidedLabel::changeEvent(QEvent* event) {
 }
 
 void ElidedLabel::Elide() {
-  setText(fontMetrics().elidedText(fullText_, mode_, contentsRect().width() - 2 * margin()));
+  const int room = contentsRect().width() - 2 * margin();
+  const QFontMetrics metrics = fontMetrics();
+  // Elided by the characters' advances, a text may still draw a pixel wider than them (a
+  // glyph that overhangs): it is shortened until what is drawn fits.
+  QString shown = metrics.elidedText(fullText_, mode_, room);
+  for (int less = room - 1;
+       less > 0 && metrics.boundingRect(QRect(0, 0, room, height()), Qt::TextSingleLine, shown).width() > room;
+       --less) {
+    shown = metrics.elidedText(fullText_, mode_, less);
+  }
+  setText(shown);
 }

@@ -1,6 +1,7 @@
 #include "app/desktop/main_window.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -138,19 +139,31 @@ void MainWindow::MakeToolBar() {
   toolBar_->addSeparator();
   // Opens the service's home page in the web session, where the user logs in.
   loginAction_ = AddAction("Login", "登录抖音", &onLogin_);
+  // The login's menu collects the logged-in user's own lists, each kept as a list of its
+  // own in the archive; the tool bar keeps its width.
+  auto* ownLists = new QMenu(this);
+  ownLists->setObjectName(QStringLiteral("OwnListsMenu"));
+  ownLikesAction_ = Wire(ownLists->addAction(U("我的喜欢")), "OwnLikes", &onOwnLikes_);
+  ownFavouritesAction_ = Wire(ownLists->addAction(U("我的收藏")), "OwnFavourites", &onOwnFavourites_);
+  LoginButton()->setMenu(ownLists);
+  LoginButton()->setPopupMode(QToolButton::MenuButtonPopup);
   toolBar_->addSeparator();
   AddAction("Settings", "设置", &onSettings_);
   AddAction("Config", "查看预配置文件", &onConfig_);
   AddAction("SaveFolder", "更改视频保存位置", &onSaveFolder_);
 }
 
-QAction* MainWindow::AddAction(const char* name, const char* caption,
-                               std::function<void()>* handler) {
-  QAction* action = toolBar_->addAction(U(caption));
+QAction* MainWindow::Wire(QAction* action, const char* name, std::function<void()>* handler) {
   action->setObjectName(QString::fromLatin1(name) + QStringLiteral("Action"));
   connect(action, &QAction::triggered, this, [handler] {
     if (*handler) (*handler)();
   });
+  return action;
+}
+
+QAction* MainWindow::AddAction(const char* name, const char* caption,
+                               std::function<void()>* handler) {
+  QAction* action = Wire(toolBar_->addAction(U(caption)), name, handler);
   QToolButton* button = ButtonOf(action);
   button->setObjectName(QString::fromLatin1(name) + QStringLiteral("Button"));
   // Reached with Tab as well, as the window's other buttons are.
@@ -165,6 +178,8 @@ QToolButton* MainWindow::ButtonOf(QAction* action) const {
 QToolButton* MainWindow::UpdateAllButton() const { return ButtonOf(updateAllAction_); }
 
 QToolButton* MainWindow::LoginButton() const { return ButtonOf(loginAction_); }
+
+
 
 QWidget* MainWindow::MakeCentralArea() {
   auto* area = new QWidget(this);
@@ -210,8 +225,8 @@ QWidget* MainWindow::MakeCentralArea() {
                                    "使用说明：\n"
                                    "非置顶的最新作品链接，复制到上面的链接框，点击采集。"
                                    "复制置顶的链接将会无法采集！！！\n"
-                                   "只支持作品链接，其他链接无法采集作者的作品。"
-                                   "已采集的作者，只采集新作品！"));
+                                   "也可以粘贴合集、喜欢、收藏的链接，各存一个文件夹。"
+                                   "已采集的作者和列表，只采集新作品！"));
   usageLayout->addWidget(MakeLabel(usageText, "HintLabel",
                                    "保存视频，图文作品的图片和实况；封面、音乐、日期范围和作品信息表在"
                                    "“设置”里选。\n禁止保存的作品无法下载。"));
@@ -287,9 +302,17 @@ void MainWindow::SetSettingsHandler(std::function<void()> handler) {
 
 void MainWindow::SetLoginHandler(std::function<void()> handler) { onLogin_ = std::move(handler); }
 
+void MainWindow::SetOwnLikesHandler(std::function<void()> handler) { onOwnLikes_ = std::move(handler); }
+
+void MainWindow::SetOwnFavouritesHandler(std::function<void()> handler) {
+  onOwnFavourites_ = std::move(handler);
+}
+
 void MainWindow::SetLoggedIn(bool loggedIn) {
   loginAction_->setText(U(loggedIn ? "已登录抖音" : "登录抖音"));
   loginStatus_->setText(U(loggedIn ? "已登录抖音" : "未登录抖音"));
+  ownLikesAction_->setEnabled(loggedIn);
+  ownFavouritesAction_->setEnabled(loggedIn);
   FitToolBar();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The one top-level window.
 //
-// Top to bottom: the tool bar with the actions "更新全部作者", "登录抖音", "设置",
-// "查看预配置文件" and "更改视频保存位置"; the link box with "采集" beside it; the usage text,
+// Top to bottom: the tool bar with the actions "更新全部作者", "登录抖音" (whose menu holds
+// "我的喜欢" and "我的收藏", enabled once logged in), "设置", "查看预配置文件" and
+// "更改视频保存位置"; the link box with "采集" beside it; the usage text,
 // which scrolls when the window is too small to show it whole; the work list, which takes
 // every pixel the window gains; and the status bar: whether a login is held, the save
 // folder, the last update with what it found, and when the next one of the schedule is due.
@@ -54,8 +55,11 @@ class MainWindow : public QMainWindow {
   void SetConfigHandler(std::function<void()> handler);      // "查看预配置文件"
   void SetSettingsHandler(std::function<void()> handler);    // "设置"
   void SetLoginHandler(std::function<void()> handler);       // "登录抖音"
+  void SetOwnLikesHandler(std::function<void()> handler);      // "我的喜欢"
+  void SetOwnFavouritesHandler(std::function<void()> handler);  // "我的收藏"
   // Whether the web session is logged in: the login action says "登录抖音" or "已登录抖音",
-  // and the status bar "未登录抖音" or "已登录抖音".
+  // the status bar "未登录抖音" or "已登录抖音", and "我的喜欢" and "我的收藏" take a click
+  // only when it is.
   void SetLoggedIn(bool loggedIn);
   // CollectButton and UpdateAllButton, both at once: captions and whether each takes a click.
   void SetPressButtons(const PressButtons& buttons);
@@ -81,6 +85,9 @@ class MainWindow : public QMainWindow {
   // The tool bar's buttons of "更新全部作者" and "登录抖音" (their captions follow the actions).
   QToolButton* UpdateAllButton() const;
   QToolButton* LoginButton() const;
+  // The entries of the login's menu, "我的喜欢" and "我的收藏".
+  QAction* OwnLikesAction() const { return ownLikesAction_; }
+  QAction* OwnFavouritesAction() const { return ownFavouritesAction_; }
   QScrollArea* UsageArea() const { return usageArea_; }
   QTreeView* WorkList() const { return workList_; }
   NoticeBalloon* Balloon() const { return balloon_; }
@@ -98,6 +105,8 @@ class MainWindow : public QMainWindow {
   // An action of the tool bar, named name ("UpdateAll": "UpdateAllAction", its button
   // "UpdateAllButton"), that calls *handler.
   QAction* AddAction(const char* name, const char* caption, std::function<void()>* handler);
+  // Names action "<name>Action" and has it call *handler.
+  QAction* Wire(QAction* action, const char* name, std::function<void()>* handler);
   QToolButton* ButtonOf(QAction* action) const;
   // The tool bar never hides an action behind its overflow button: it is at least as wide
   // as all of them, and so is the window.
@@ -109,6 +118,8 @@ class MainWindow : public QMainWindow {
   QToolBar* toolBar_;
   QAction* updateAllAction_;
   QAction* loginAction_;
+  QAction* ownLikesAction_;
+  QAction* ownFavouritesAction_;
   QLineEdit* linkEdit_;
   QPushButton* collectButton_;
   QScrollArea* usageArea_;
@@ -125,5 +136,7 @@ class MainWindow : public QMainWindow {
   std::function<void()> onConfig_;
   std::function<void()> onSettings_;
   std::function<void()> onLogin_;
+  std::function<void()> onOwnLikes_;
+  std::function<void()> onOwnFavourites_;
   std::function<void()> onClose_;
 };

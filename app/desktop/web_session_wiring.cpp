@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "app/collection/driver.h"
 #include "app/desktop/main_window.h"
 
 namespace {
@@ -14,6 +15,15 @@ constexpr int kLoginLookMilliseconds = 500;
 void WireWebSession(const WorkflowPtr& workflow, WebSession& session, MainWindow& window) {
   WirePageRoute(workflow, session);
   window.SetLoginHandler([&session] { session.ShowLoginWindow(); });
+  // The login's own lists, which the window offers once the login is there. The workflow
+  // holds the window's handlers: they hold it only weakly.
+  const std::weak_ptr<Workflow> weak = workflow;
+  window.SetOwnLikesHandler([weak] {
+    if (const WorkflowPtr held = weak.lock()) OnOwnListClicked(held, ListKind::OwnLikes);
+  });
+  window.SetOwnFavouritesHandler([weak] {
+    if (const WorkflowPtr held = weak.lock()) OnOwnListClicked(held, ListKind::OwnFavourites);
+  });
   // The window thread reads the login as it stands; nothing crosses from the session's
   // threads to the window's but that value, under the session's own lock.
   auto* look = new QTimer(&window);

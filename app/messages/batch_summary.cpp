@@ -41,18 +41,28 @@ Text WorksLine(const Text& nickname, int listed, int failed, bool listingStopped
   return line + Utf8ToLocal("。");
 }
 
+// How many authors and how many lists: "N个作者", with "和M个列表" when there are lists.
+Text AuthorsAndLists(int authors, int lists) {
+  Text text = std::to_string(authors) + Utf8ToLocal("个作者");
+  if (lists > 0) text += Utf8ToLocal("和") + std::to_string(lists) + Utf8ToLocal("个列表");
+  return text;
+}
+
 }  // namespace
 
 Text BatchSummaryNotice(const BatchReport& report) {
   int listed = 0;
   int failed = 0;
+  int lists = 0;
   for (const BatchAuthor& author : report.authors) {
     listed += author.listed;
     failed += author.failed;
+    lists += author.list;
   }
+  const int authors = static_cast<int>(report.authors.size()) - lists;
   Text text = Utf8ToLocal("批量采集已完毕：共") + std::to_string(report.links) +
-              Utf8ToLocal("个链接，采集了") + std::to_string(report.authors.size()) +
-              Utf8ToLocal("个作者，累计采集作品") + std::to_string(listed) +
+              Utf8ToLocal("个链接，采集了") + AuthorsAndLists(authors, lists) +
+              Utf8ToLocal("，累计采集作品") + std::to_string(listed) +
               Utf8ToLocal("，其中成功下载") + std::to_string(listed - failed) +
               Utf8ToLocal("个，下载失败") + std::to_string(failed) + Utf8ToLocal("个。");
   for (size_t i = 0; i < report.authors.size() && i < kNamedPerKind; ++i) {
@@ -62,8 +72,8 @@ Text BatchSummaryNotice(const BatchReport& report) {
   text += NotNamedLine(report.authors.size(), "个作者。");
   for (size_t i = 0; i < report.skippedLinks.size() && i < kNamedPerKind; ++i) {
     const BatchSkippedLink& skipped = report.skippedLinks[i];
-    text += "\n" + LinkPlace(skipped.link) + Utf8ToLocal("的作者「") + skipped.nickname +
-            Utf8ToLocal("」本次已采集，已跳过。");
+    text += "\n" + LinkPlace(skipped.link) + Utf8ToLocal(skipped.list ? "的列表「" : "的作者「") +
+            skipped.nickname + Utf8ToLocal("」本次已采集，已跳过。");
   }
   text += NotNamedLine(report.skippedLinks.size(), "个链接的作者本次已采集，已跳过。");
   for (size_t i = 0; i < report.failedLinks.size() && i < kNamedPerKind; ++i) {
@@ -84,8 +94,9 @@ Text UpdateSummaryNotice(const UpdateReport& report) {
     failed += author.failed;
     if (author.listed > 0 || author.failed > 0 || author.listingStopped) named.push_back(&author);
   }
-  Text text = Utf8ToLocal("更新全部作者已完毕：共") + std::to_string(report.sections) +
-              Utf8ToLocal("个作者，更新了") + std::to_string(report.updated.size()) +
+  Text text = Utf8ToLocal("更新全部作者已完毕：共") +
+              AuthorsAndLists(report.sections - report.lists, report.lists) +
+              Utf8ToLocal("，更新了") + std::to_string(report.updated.size()) +
               Utf8ToLocal("个，累计采集作品") + std::to_string(listed) +
               Utf8ToLocal("，其中成功下载") + std::to_string(listed - failed) +
               Utf8ToLocal("个，下载失败") + std::to_string(failed) + Utf8ToLocal("个。");
@@ -153,3 +164,5 @@ Text NoAuthorsToUpdateMessage() {
 }
 
 Text NoRecordsReason() { return Utf8ToLocal("数据库里没有该作者的作品记录"); }
+
+Text NoListSourceReason() { return Utf8ToLocal("“来源”不是可以采集的列表地址"); }

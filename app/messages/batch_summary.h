@@ -14,6 +14,7 @@ struct BatchAuthor {
   int listed = 0;
   int failed = 0;
   bool listingStopped = false;  // the service refused or dropped the listing before its end
+  bool list = false;  // a list (a 合集, likes, favourites), named by its title
 };
 
 // A link that gave no author, and why in a few words.
@@ -23,10 +24,11 @@ struct BatchFailedLink {
   Text reason;
 };
 
-// A link whose author an earlier link of the batch had collected.
+// A link whose author (or list) an earlier link of the batch had collected.
 struct BatchSkippedLink {
   int link = 0;
   Text nickname;
+  bool list = false;  // a list, named by its title
 };
 
 struct BatchReport {
@@ -74,6 +76,7 @@ struct UpdateReport {
   // Sections whose author an earlier section of the same press had updated.
   std::vector<Text> repeated;
   int leftOut = 0;  // sections that hold "不更新=1"
+  int lists = 0;    // of the sections, those of lists (holding "来源")
 };
 
 // The notice a press of "更新全部作者" ends with: the totals, then each author that brought
@@ -92,3 +95,5 @@ Text LastUpdateStatus(const UpdateReport& report, const std::tm& ended);
 Text NoAuthorsToUpdateMessage();
 // Why a section without a work's record gives no author, in a few words.
 Text NoRecordsReason();
+// Why a section whose "来源" is no list's address is not updated, in a few words.
+Text NoListSourceReason();

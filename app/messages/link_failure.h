@@ -1,6 +1,7 @@
 #pragma once
 // How the user is told why a pasted link gave no author to collect: at once, in a notice
-// (or the message box), and in a few words in the summary of several links.
+// (or the message box), and in a few words in the summary of several links. A failure with
+// a subject is a list's, and says what list_texts.h says of it.
 
 #include "app/works/refusal.h"
 #include "common/text_types.h"

@@ -38,6 +38,8 @@ Text PageStalledNotice(int listedWorks, PageStall stall, bool loggedIn) {
     case PageStall::BrowserFailed:
       return Utf8ToLocal(listed + "浏览器意外结束或不再响应，作品列表没有列完；"
                          "再采集一次时会重新启动浏览器。");
+    case PageStall::NoPageRoute:
+      return NoAuthorPageNotice();
     case PageStall::NoNewWorks:
       break;
   }

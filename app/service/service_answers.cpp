@@ -29,6 +29,40 @@ bool SaysNoMore(const JsonDocument& json) {
   return more == "0" || more == "false";
 }
 
+// Where the next page starts: cursor (a 合集's, the favourites'), else max_cursor; a
+// number, or a text of at most 20 digits; empty otherwise.
+Text CursorOf(const JsonDocument& json) {
+  for (const char* member : {"['cursor']", "['max_cursor']"}) {
+    const int type = json.TypeOf(member);
+    if (type != JsonDocument::kTypeNumber && type != JsonDocument::kTypeString) continue;
+    const Text cursor = json.GetText(member);
+    if (!cursor.empty() && cursor.size() <= 20 &&
+        cursor.find_first_not_of("0123456789") == Text::npos) {
+      return cursor;
+    }
+  }
+  return Text();
+}
+
+// How an answer about a list reads: unreached, refused, or, when its status_code is not 0
+// or it holds no object member (what tells what the list is), no such list; Found with json
+// holding the answer.
+ListLookup ListAnswer(const ServiceAnswer& answer, const char* member, JsonDocument& json) {
+  ListLookup lookup;
+  lookup.status = answer.status;
+  if (answer.reach == ServiceReach::Unreachable) {
+    lookup.verdict = ListVerdict::Unreachable;
+  } else if (answer.reach == ServiceReach::Untrusted) {
+    lookup.verdict = ListVerdict::Untrusted;
+  } else if ((lookup.refusal = ApiRefusal(answer, json)) != ServiceRefusal::None) {
+    lookup.verdict = ListVerdict::Refused;
+  } else {
+    const bool there = StatusCodeIsZero(json) && json.TypeOf(member) == JsonDocument::kTypeObject;
+    lookup.verdict = there ? ListVerdict::Found : ListVerdict::NotFound;
+  }
+  return lookup;
+}
+
 }  // namespace
 
 ServiceRefusal RequestRefusal(const ServiceAnswer& answer) {
@@ -95,6 +129,7 @@ WorksPage ReadListingPage(const ServiceAnswer& answer) {
   if (count > 0) {
     WorksPage page = reading(PageVerdict::Works);
     page.last = SaysNoMore(json);
+    page.cursor = CursorOf(json);
     page.works.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
       page.works.push_back(ReadWork(json, "['aweme_list'][" + std::to_string(i) + "]"));
@@ -107,6 +142,23 @@ WorksPage ReadListingPage(const ServiceAnswer& answer) {
     return end;
   }
   return reading(PageVerdict::Refused, ServiceRefusal::NothingInside);
+}
+
+ListLookup ReadMixDetail(const ServiceAnswer& answer) {
+  JsonDocument json;
+  ListLookup lookup = ListAnswer(answer, "['mix_info']", json);
+  if (lookup.verdict == ListVerdict::Found) lookup.name = json.GetText("['mix_info']['mix_name']");
+  return lookup;
+}
+
+ListLookup ReadProfile(const ServiceAnswer& answer) {
+  JsonDocument json;
+  ListLookup lookup = ListAnswer(answer, "['user']", json);
+  if (lookup.verdict != ListVerdict::Found) return lookup;
+  lookup.name = json.GetText("['user'].nickname");
+  const Text shown = json.GetText("['user']['show_favorite_list']");
+  if (shown == "false" || shown == "0") lookup.verdict = ListVerdict::Hidden;
+  return lookup;
 }
 
 bool SaysNotLoggedIn(const ServiceAnswer& answer) {

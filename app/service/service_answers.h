@@ -32,10 +32,20 @@ ServiceRefusal RequestRefusal(const ServiceAnswer& answer);
 // with its author's sec_uid.
 WorkLookup ReadDetailAnswer(const ServiceAnswer& answer);
 
-// Reads a listing page: its works and whether one follows. A page without works that does
-// not say has_more 0 (the bare {"status_code":0}, or has_more 1 with nothing in it) is a
-// refusal, not the end.
+// Reads a listing page: its works, whether one follows and where it starts (cursor, else
+// max_cursor). A page without works that does not say has_more 0 (the bare
+// {"status_code":0}, or has_more 1 with nothing in it) is a refusal, not the end. The lists
+// of a 合集, of likes and of favourites answer in the same shape.
 WorksPage ReadListingPage(const ServiceAnswer& answer);
+
+// Reads the answer about a 合集 (mix/detail): its mix_info names it (mix_name); without a
+// mix_info, or with a status_code other than 0, there is no such 合集.
+ListLookup ReadMixDetail(const ServiceAnswer& answer);
+
+// Reads the answer about a user (user/profile/other): the user names the nickname, and
+// show_favorite_list false (or 0) says the likes are kept private; without a user, or with a
+// status_code other than 0, there is no such user.
+ListLookup ReadProfile(const ServiceAnswer& answer);
 
 // Whether an answer is the service's login wall: status_code 2483, or a not_login_module
 // member (what a web page's request gets when the list wants a logged-in session).

@@ -2,6 +2,9 @@
 
 #include "app/service/service_answers.h"
 #include "app/service/work_links.h"
+#include "app/store/user_cookie.h"
+#include "app/works/cursor_listing.h"
+#include "app/works/located_listing.h"
 
 namespace {
 
@@ -27,7 +30,8 @@ LinkedWorkId ServiceClient::WorkIdOfLink(const Text& link) {
   const LinkedWork linked = ::WorkIdOfLink(link, session_);
   LinkedWorkId id;
   id.workId = linked.workId;
-  if (id.workId.empty()) id.failure = ShortLinkFailure(linked);
+  id.list = linked.list;
+  if (id.workId.empty() && !id.list) id.failure = ShortLinkFailure(linked);
   return id;
 }
 
@@ -35,7 +39,48 @@ WorkLookup ServiceClient::LookupWork(const Text& workId) {
   return ReadDetailAnswer(FetchServiceAnswer(session_.endpoints.DetailAddress(workId), session_));
 }
 
-WorksPage ServiceClient::AuthorPage(const Text& secUid, const ListingPoint& point) {
-  return ReadListingPage(FetchServiceAnswer(
-      session_.endpoints.ListingAddress(secUid, point.workId, point.createTime), session_));
+ListLookup ServiceClient::LookupList(const WorksList& list) {
+  const ServiceEndpoints& service = session_.endpoints;
+  switch (list.kind) {
+    case ListKind::Mix:
+      return ReadMixDetail(FetchServiceAnswer(service.MixDetailAddress(list.id), session_));
+    case ListKind::AuthorLikes:
+      return ReadProfile(FetchServiceAnswer(service.ProfileAddress(list.id), session_));
+    case ListKind::AuthorPosts:
+    case ListKind::OwnLikes:
+    case ListKind::OwnFavourites:
+      break;
+  }
+  ListLookup lookup;
+  lookup.verdict = CookieHoldsLogin(session_.cookie) ? ListVerdict::Found : ListVerdict::NeedsLogin;
+  return lookup;
+}
+
+std::unique_ptr<WorksListing> ServiceClient::List(const WorksList& list) {
+  const ServiceEndpoints& service = session_.endpoints;
+  const auto pages = [this](ListOrder order, std::function<Text(const Text& cursor)> address) {
+    return std::make_unique<CursorListing>(order, [this, address](const Text& cursor) {
+      return ReadListingPage(FetchServiceAnswer(address(cursor), session_));
+    });
+  };
+  switch (list.kind) {
+    case ListKind::AuthorPosts:
+      if (list.at.workId.empty()) return nullptr;
+      return std::make_unique<LocatedListing>(list.at, [this, secUid = list.id](const ListingPoint& at) {
+        return ReadListingPage(FetchServiceAnswer(
+            session_.endpoints.ListingAddress(secUid, at.workId, at.createTime), session_));
+      });
+    case ListKind::Mix:
+      return pages(ListOrder::Episodes,
+                   [&service, id = list.id](const Text& cursor) { return service.MixWorksAddress(id, cursor); });
+    case ListKind::AuthorLikes:
+      return pages(ListOrder::NewestAdded,
+                   [&service, id = list.id](const Text& cursor) { return service.LikesAddress(id, cursor); });
+    case ListKind::OwnFavourites:
+      return pages(ListOrder::NewestAdded,
+                   [&service](const Text& cursor) { return service.FavouritesAddress(cursor); });
+    case ListKind::OwnLikes:
+      break;
+  }
+  return nullptr;
 }

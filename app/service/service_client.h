@@ -17,8 +17,14 @@ class ServiceClient : public WorkSource {
   LinkedWorkId WorkIdOfLink(const Text& link) override;
   // The detail API about the id.
   WorkLookup LookupWork(const Text& workId) override;
-  // The locate/post listing: eight works located at point.
-  WorksPage AuthorPage(const Text& secUid, const ListingPoint& point) override;
+  // A 合集 by its mix/detail answer, an author's likes by the author's profile; the user's own
+  // lists are there when the session's cookie holds a login.
+  ListLookup LookupList(const WorksList& list) override;
+  // An author's posts by the locate/post listing, eight works a page, located at the list's
+  // start (located_listing.h); a 合集's works, an author's likes and the user's favourites
+  // from their cursors (cursor_listing.h). nullptr for an author's posts from the newest work
+  // and the user's own likes, which only their web pages give.
+  std::unique_ptr<WorksListing> List(const WorksList& list) override;
 
  private:
   ServiceSession session_;

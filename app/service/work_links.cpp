@@ -59,19 +59,43 @@ std::string_view IdAfterPath(std::string_view path, std::span<const std::string_
   return {};
 }
 
-// The digits of the modal_id value in a query and fragment.
-std::string_view IdInQuery(std::string_view rest) {
-  const std::string_view key = ServiceEndpoints::kWorkQueryKey;
+// The value of the first item key=value of a query and fragment whose value passes keep;
+// empty when none does.
+std::string_view QueryValue(std::string_view rest, std::string_view key,
+                            bool (*keep)(std::string_view value)) {
   for (size_t at = 0; at < rest.size();) {
     const size_t start = at + 1;  // after the "?", "#" or "&" in front of the item
     at = std::min(rest.find_first_of("?#&", start), rest.size());
     const std::string_view item = rest.substr(start, at - start);
     if (item.size() > key.size() && item.substr(0, key.size()) == key && item[key.size()] == '=') {
-      const std::string_view id = LeadingDigits(item.substr(key.size() + 1));
-      if (!id.empty()) return id;
+      const std::string_view value = item.substr(key.size() + 1);
+      if (keep(value)) return value;
     }
   }
   return {};
+}
+
+// The digits of the modal_id value in a query and fragment.
+std::string_view IdInQuery(std::string_view rest) {
+  const auto digitsFirst = [](std::string_view value) { return !LeadingDigits(value).empty(); };
+  return LeadingDigits(QueryValue(rest, ServiceEndpoints::kWorkQueryKey, digitsFirst));
+}
+
+constexpr size_t kLongestSecUid = 200;
+
+bool IsSecUidByte(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
+         c == '-';
+}
+
+// The path's segment after prefix, up to the next "/"; nullopt when path does not start
+// with prefix. An empty segment is none.
+std::optional<std::string_view> SegmentAfter(std::string_view path, std::string_view prefix) {
+  if (path.substr(0, prefix.size()) != prefix) return std::nullopt;
+  const std::string_view rest = path.substr(prefix.size());
+  const std::string_view segment = rest.substr(0, rest.find('/'));
+  if (segment.empty()) return std::nullopt;
+  return segment;
 }
 
 // The code of a short link ("iRNBho6u"); empty when link is no short link.
@@ -112,7 +136,8 @@ std::vector<Text> FindWorkLinks(std::string_view text, const ServiceEndpoints& s
       ++end;
     }
     const std::string_view link = text.substr(at, end - at);
-    if (!ShortLinkCode(link, service).empty() || !WorkIdInLink(link, service).empty()) {
+    if (!ShortLinkCode(link, service).empty() || !WorkIdInLink(link, service).empty() ||
+        ListInLink(link, service)) {
       links.emplace_back(link);
     }
     at = end;
@@ -135,17 +160,52 @@ Text WorkIdInLink(std::string_view link, const ServiceEndpoints& service) {
   return Text(id);
 }
 
+std::optional<WorksList> ListInLink(std::string_view link, const ServiceEndpoints& service) {
+  if (SchemeLength(link) == 0 || !WorkIdInLink(link, service).empty()) return std::nullopt;
+  const LinkParts parts = SplitLink(link);
+  std::optional<std::string_view> mix;
+  if (EqualIgnoringCase(parts.host, service.webHost)) {
+    mix = SegmentAfter(parts.path, ServiceEndpoints::kMixPath);
+    const std::optional<std::string_view> user = SegmentAfter(parts.path, ServiceEndpoints::kUserPath);
+    // A sec_uid is letters, digits, "-" and "_": anything else would change the requests it
+    // goes into.
+    if (user && (user->size() > kLongestSecUid || !std::all_of(user->begin(), user->end(), IsSecUidByte))) {
+      return std::nullopt;
+    }
+    if (user) {
+      const auto any = [](std::string_view) { return true; };
+      const std::string_view tab = QueryValue(parts.rest, ServiceEndpoints::kTabQueryKey, any);
+      const bool self = *user == ServiceEndpoints::kSelfUser;
+      if (tab == ServiceEndpoints::kLikesTab) {
+        return self ? WorksList{ListKind::OwnLikes, "", {}}
+                    : WorksList{ListKind::AuthorLikes, Text(*user), {}};
+      }
+      if (self && tab == ServiceEndpoints::kFavouritesTab) {
+        return WorksList{ListKind::OwnFavourites, "", {}};
+      }
+      return std::nullopt;
+    }
+  }
+  if (!mix && (EqualIgnoringCase(parts.host, service.shareHost) ||
+               EqualIgnoringCase(parts.host, service.mobileHost))) {
+    mix = SegmentAfter(parts.path, ServiceEndpoints::kShareMixPath);
+  }
+  if (!mix) return std::nullopt;
+  return WorksList{ListKind::Mix, Text(*mix), {}};
+}
+
 LinkedWork WorkIdOfLink(std::string_view link, const ServiceSession& session) {
   const ServiceEndpoints& service = session.endpoints;
-  LinkedWork linked{WorkIdInLink(link, service), std::nullopt};
+  LinkedWork linked{WorkIdInLink(link, service), ListInLink(link, service), std::nullopt};
   const std::string_view code = ShortLinkCode(link, service);
-  if (!linked.workId.empty() || code.empty()) return linked;
+  if (!linked.workId.empty() || linked.list || code.empty()) return linked;
   // The code alone makes the address: whatever the pasted text glued to the link stays out
   // of the request.
   linked.shortLinkAnswer = FetchServiceAnswer(service.ShortLinkAddress(Text(code)), session);
   for (const Text& target : FindWorkLinks(linked.shortLinkAnswer->body, service)) {
     linked.workId = WorkIdInLink(target, service);
-    if (!linked.workId.empty()) break;
+    linked.list = ListInLink(target, service);
+    if (!linked.workId.empty() || linked.list) break;
   }
   return linked;
 }

@@ -13,10 +13,9 @@
 class JsonDocument;
 
 // The work at the path item (e.g. "['aweme_list'][3]"): its id, title, create time, author,
-// The work at the path item (e.g. "['aweme_list'][3]"): its id, title, create time, author,
 // the first video address as given and the addresses that may be asked, its quality ladder,
-// its image post, whether it is pinned, its covers, music, figures, duration, size and
-// hashtags. Missing members give empty texts and -1 figures.
+// its image post, whether it is pinned, its covers, music, figures, duration, size,
+// hashtags and the 合集 it is an episode of. Missing members give empty texts and -1 figures.
 Work ReadWork(const JsonDocument& json, const Text& item);
 
 // The image post of the item at the path item: an `images` array with at least one entry.

@@ -13,14 +13,20 @@ std::vector<AuthorSection> ReadAuthorSections(const CollectionDatabase& database
   std::vector<AuthorSection> authors;
   for (const ProfileSection& section : ReadProfileSections(database.Path())) {
     if (SameProfileName(section.name, kGlobalSection)) continue;
-    AuthorSection author{section.name, false, {}};
+    AuthorSection author{section.name, false, {}, {}};
     bool leftOutRead = false;
+    bool sourceRead = false;
     std::vector<std::pair<std::int64_t, Text>> records;  // number, work id
     for (const auto& [key, value] : section.entries) {
       if (SameProfileName(key, kNoUpdateKey)) {
         // The first one written counts, as a read of the key finds it.
         if (!leftOutRead) author.leftOut = value == "1";
         leftOutRead = true;
+        continue;
+      }
+      if (SameProfileName(key, kSourceKey)) {
+        if (!sourceRead) author.source = value;
+        sourceRead = true;
         continue;
       }
       const std::optional<std::int64_t> number = RecordKeyNumber(key);

@@ -1,6 +1,9 @@
 #include "app/store/collection_database.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/platform/file_system.h"
 #include "app/store/profile_file.h"
@@ -33,14 +36,16 @@ WriteResult CollectionDatabase::WriteSaveFolder(std::string_view saveFolder) con
 }
 
 WriteResult CollectionDatabase::AddWorkRecord(std::string_view nickname, std::int64_t number,
-                                              std::string_view workId,
-                                              std::string_view playUrl) const {
+                                              std::string_view workId, std::string_view playUrl,
+                                              std::string_view source) const {
   std::string value;
   value.reserve(workId.size() + 1 + playUrl.size());
   value.append(workId);
   value.push_back(' ');
   value.append(playUrl);
-  return AddProfileValue(path_, nickname, std::to_string(number), value);
+  std::vector<std::pair<Text, Text>> first;
+  if (!source.empty()) first.emplace_back(Text(kSourceKey), Text(source));
+  return AddProfileValue(path_, nickname, std::to_string(number), value, first);
 }
 
 bool CollectionDatabase::ForEachRecordOf(
@@ -52,13 +57,14 @@ bool CollectionDatabase::ForEachRecordOf(
 }
 
 void CollectionDatabase::FillSeenSet(SeenSet& seen) const {
-  ForEachProfileEntry(path_, [&](std::string_view section, std::string_view,
-                                 std::string_view value) {
-    // The global section holds the save folder, not a work. Its name has no ASCII letter,
-    // so the case-blind match of the file is plain equality here.
-    if (section == kGlobalSection) return;
-    seen.Add(WorkIdOf(value));
-  });
+  for (const ProfileSection& section : ReadProfileSections(path_)) {
+    // The global section holds the save folder, not a work.
+    if (SameProfileName(section.name, kGlobalSection)) continue;
+    const bool list = std::any_of(section.entries.begin(), section.entries.end(),
+                                  [](const auto& entry) { return SameProfileName(entry.first, kSourceKey); });
+    if (list) continue;
+    for (const auto& [key, value] : section.entries) seen.Add(WorkIdOf(value));
+  }
 }
 
 std::vector<Text> CollectionDatabase::SectionNames() const { return ListProfileSections(path_); }

@@ -32,9 +32,11 @@ class CollectionDatabase {
 
   // Section nickname, key = decimal of number, value = workId + " " + playUrl. A key the
   // section already holds keeps its record (Taken). A record that cannot be written leaves
-  // every record before it as it was.
+  // every record before it as it was. source: a list's address, written as "来源" in the
+  // same write when the section holds none yet (a list's section is made with its first
+  // record); empty for an author.
   WriteResult AddWorkRecord(std::string_view nickname, std::int64_t number, std::string_view workId,
-                     std::string_view playUrl) const;
+                            std::string_view playUrl, std::string_view source = {}) const;
 
   // Calls visit(key, workId) for every record of the author's section, in file order.
   // False when the file cannot be read.
@@ -43,8 +45,9 @@ class CollectionDatabase {
       const std::function<void(std::string_view key, std::string_view workId)>& visit) const;
 
   // Adds to seen the work id of every record of every author section: the value's text
-  // before its first space (the whole value when it has none). "全局存放" adds nothing.
-  // Does nothing when the file is missing.
+  // before its first space (the whole value when it has none). "全局存放" adds nothing, and
+  // neither does a list's section (one holding "来源"): a work of a list is taken for an
+  // author's folder too. Does nothing when the file is missing.
   void FillSeenSet(SeenSet& seen) const;
 
   std::vector<Text> SectionNames() const;
@@ -58,3 +61,5 @@ inline constexpr std::string_view kDatabaseFileName =
     "\xCA\xFD\xBE\xDD\xBF\xE2\xCE\xC4\xBC\xFE.ini";           // 数据库文件.ini
 inline constexpr std::string_view kGlobalSection = "\xC8\xAB\xBE\xD6\xB4\xE6\xB7\xC5";  // 全局存放
 inline constexpr std::string_view kSaveFolderKey = "\xCE\xBB\xD6\xC3";                  // 位置
+// In a list's section: the list's address, which tells it from an author's.
+inline constexpr std::string_view kSourceKey = "\xC0\xB4\xD4\xB4";  // 来源

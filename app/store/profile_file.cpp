@@ -110,8 +110,17 @@ WriteResult WriteProfileValues(const Text& path, std::string_view section,
 }
 
 WriteResult AddProfileValue(const Text& path, std::string_view section, std::string_view key,
-                            std::string_view value) {
+                            std::string_view value,
+                            const std::vector<std::pair<Text, Text>>& first) {
   return ChangeProfile(path, [&](ProfileDocument& document) {
+    // A key that is taken leaves the file as it is: nothing of first goes in without it.
+    if (!first.empty() && !ProfileDocument(document.Content()).Put(section, key, value,
+                                                                    ProfileDocument::Existing::Keep)) {
+      return false;
+    }
+    for (const auto& [firstKey, firstValue] : first) {
+      document.Put(section, firstKey, firstValue, ProfileDocument::Existing::Keep);
+    }
     return document.Put(section, key, value, ProfileDocument::Existing::Keep);
   });
 }

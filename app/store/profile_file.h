@@ -36,9 +36,11 @@ WriteResult WriteProfileValues(const Text& path, std::string_view section,
                                const std::vector<std::pair<Text, Text>>& entries);
 
 // Writes key=value into section only when the section holds no key of that name; Taken
-// when it does (the entry stays as it was).
+// when it does (the entry stays as it was). In the same write, and before it, each entry of
+// first whose key the section lacks is written too (none when the result is Taken).
 WriteResult AddProfileValue(const Text& path, std::string_view section, std::string_view key,
-                            std::string_view value);
+                            std::string_view value,
+                            const std::vector<std::pair<Text, Text>>& first = {});
 
 // Section names in file order, each once (first spelling); empty for a missing file.
 std::vector<Text> ListProfileSections(const Text& path);

@@ -1,5 +1,7 @@
 #include "app/store/user_cookie.h"
 
+#include <algorithm>
+
 #include "app/store/collection_database.h"
 #include "app/store/profile_file.h"
 
@@ -15,4 +17,16 @@ UserCookie CheckUserCookie(std::string_view value) {
 
 UserCookie ReadUserCookie(const CollectionDatabase& database) {
   return CheckUserCookie(ReadProfileValue(database.Path(), kGlobalSection, kCookieKey));
+}
+
+bool CookieHoldsLogin(std::string_view cookie) {
+  constexpr std::string_view name = "sessionid=";
+  for (size_t at = 0; at < cookie.size();) {
+    const size_t end = std::min(cookie.find(';', at), cookie.size());
+    std::string_view item = cookie.substr(at, end - at);
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    if (item.size() > name.size() && item.substr(0, name.size()) == name) return true;
+    at = end + 1;
+  }
+  return false;
 }

@@ -32,3 +32,7 @@ UserCookie CheckUserCookie(std::string_view value);
 
 // The cookie of the database file as it is now; Absent when the file or key is missing.
 UserCookie ReadUserCookie(const CollectionDatabase& database);
+
+// Whether a cookie holds a login: a "sessionid" item with a value, as a browser logged in to
+// the service sends it.
+bool CookieHoldsLogin(std::string_view cookie);

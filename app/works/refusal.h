@@ -25,12 +25,19 @@ enum class LinkFailureKind {
   Refused,      // the service refused the short link or the lookup (see refusal)
   Unreachable,  // the service could not be reached
   Untrusted,    // a cookie-carrying request met a certificate that did not verify
+  // A link of a list:
+  MixIdNotANumber,  // a 合集's link whose id is not a number
+  ListGone,         // no such list: a 合集 that no longer exists, an author who is gone
+  ListHidden,       // the author does not show the list (a 喜欢 tab kept private)
+  NeedsLogin,       // the user's own list, and no login is held
+  ListEmpty,        // the list holds no work
 };
 
 struct LinkFailure {
   LinkFailureKind kind = LinkFailureKind::NamesNoWork;
   ServiceRefusal refusal = ServiceRefusal::None;  // why, when Refused
   int status = 0;                                 // the HTTP status, when Refused
+  Text subject;  // a list's failure: what the notice names (the list, or its owner)
 };
 
 // The work is gone from view (it does not exist any more, or only its author may see it),

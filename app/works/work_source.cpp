@@ -17,3 +17,7 @@ std::optional<LinkFailure> LookupFailure(const WorkLookup& lookup) {
   }
   return std::nullopt;
 }
+
+bool MixIdIsNumber(const Text& id) {
+  return !id.empty() && id.size() <= 20 && id.find_first_not_of("0123456789") == Text::npos;
+}

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "app/messages/page_route_texts.h"
+#include "app/works/located_listing.h"
 #include "tests/collection/scripted_page.h"
 #include "tests/collection/workflow_fixture.h"
 #include "tests/support/fake_service_modes.h"
@@ -116,18 +117,21 @@ class PinnedOnlySource : public WorkSource {
   PinnedOnlySource(const FakeDouyinService& service, const FakeAuthor& author)
       : page_(service, author, 18), author_(author) {}
   LinkedWorkId WorkIdOfLink(const Text&) override { return {author_.works[0].awemeId, {}}; }
+  ListLookup LookupList(const WorksList&) override { return {}; }
   WorkLookup LookupWork(const Text&) override {
     WorkLookup lookup;
     lookup.verdict = DetailVerdict::Work;
     lookup.work = page_.WorkOf(author_.works[0]);
     return lookup;
   }
-  WorksPage AuthorPage(const Text&, const ListingPoint&) override {
-    ++asked;
-    WorksPage page;
-    page.verdict = PageVerdict::Works;
-    page.works = {page_.WorkOf(author_.works[0]), page_.WorkOf(author_.works[1])};
-    return page;
+  std::unique_ptr<WorksListing> List(const WorksList& list) override {
+    return std::make_unique<LocatedListing>(list.at, [this](const ListingPoint&) {
+      ++asked;
+      WorksPage page;
+      page.verdict = PageVerdict::Works;
+      page.works = {page_.WorkOf(author_.works[0]), page_.WorkOf(author_.works[1])};
+      return page;
+    });
   }
   std::atomic<int> asked{0};
 

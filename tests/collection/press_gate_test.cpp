@@ -71,9 +71,30 @@ class LoggedSource : public WorkSource {
     log_.Asked(press_);
     return service_.LookupWork(workId);
   }
-  WorksPage AuthorPage(const Text& secUid, const ListingPoint& point) override {
+  ListLookup LookupList(const WorksList& list) override {
     log_.Asked(press_);
-    return service_.AuthorPage(secUid, point);
+    return service_.LookupList(list);
+  }
+  // Each page of a list is a question.
+  std::unique_ptr<WorksListing> List(const WorksList& list) override {
+    class LoggedListing : public WorksListing {
+     public:
+      LoggedListing(std::unique_ptr<WorksListing> listing, PressLog& log, std::string press)
+          : listing_(std::move(listing)), log_(log), press_(std::move(press)) {}
+      WorksPage Next() override {
+        log_.Asked(press_);
+        return listing_->Next();
+      }
+      void TakenAsNew(const Work& work) override { listing_->TakenAsNew(work); }
+
+     private:
+      std::unique_ptr<WorksListing> listing_;
+      PressLog& log_;
+      const std::string press_;
+    };
+    std::unique_ptr<WorksListing> listing = service_.List(list);
+    if (listing == nullptr) return nullptr;
+    return std::make_unique<LoggedListing>(std::move(listing), log_, press_);
   }
 
  private:

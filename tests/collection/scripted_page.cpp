@@ -27,9 +27,28 @@ WorkLookup ScriptedPage::LookupWork(const Text& workId) {
   return lookup;
 }
 
-WorksPage ScriptedPage::AuthorPage(const Text& secUid, const ListingPoint& point) {
+std::unique_ptr<WorksListing> ScriptedPage::List(const WorksList& list) {
+  class Listing : public WorksListing {
+   public:
+    Listing(ScriptedPage& page, Text secUid) : page_(page), secUid_(std::move(secUid)) {}
+    WorksPage Next() override {
+      WorksPage page = page_.Answer(secUid_, last_);
+      page.order = ListOrder::NewestPosts;
+      if (page.verdict == PageVerdict::Works) last_ = page.works.back().id;
+      return page;
+    }
+
+   private:
+    ScriptedPage& page_;
+    const Text secUid_;
+    Text last_;
+  };
+  return std::make_unique<Listing>(*this, list.id);
+}
+
+WorksPage ScriptedPage::Answer(const Text& secUid, const Text& lastHandedOut) {
   std::lock_guard lock(mutex_);
-  const bool opens = point.workId.empty() || point.workId != last_;
+  const bool opens = lastHandedOut.empty() || lastHandedOut != last_;
   answer_ = opens ? 0 : answer_ + 1;
   if (opens) ++opened_;
   ++asked_;

@@ -17,8 +17,9 @@ class ScriptedPage : public WorkSource {
 
   LinkedWorkId WorkIdOfLink(const Text&) override { return {}; }
   WorkLookup LookupWork(const Text& workId) override;
-  // A point other than the last work handed out opens the author's page afresh.
-  WorksPage AuthorPage(const Text& secUid, const ListingPoint& point) override;
+  ListLookup LookupList(const WorksList&) override { return {}; }
+  // The author's page from its newest works: each listing opens it afresh, then scrolls.
+  std::unique_ptr<WorksListing> List(const WorksList& list) override;
 
   // Answers from this answer on (0: the first) are Stalled.
   void StallAt(int answer);
@@ -32,6 +33,9 @@ class ScriptedPage : public WorkSource {
 
  private:
   Work WorkOf(const FakeAuthor& author, const FakeWork& w) const;
+  // The next answer after the work lastHandedOut; other than the last work handed out, the
+  // first answer of a page opened afresh.
+  WorksPage Answer(const Text& secUid, const Text& lastHandedOut);
 
   const FakeDouyinService& service_;
   const size_t perAnswer_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/service/work_links.h"
+#include "app/works/located_listing.h"
 #include "tests/collection/workflow_fixture.h"
 
 namespace {
@@ -30,6 +31,8 @@ class ScriptedSource : public WorkSource {
     return {WorkIdInLink(link, endpoints_), {LinkFailureKind::NamesNoWork}};
   }
 
+  ListLookup LookupList(const WorksList&) override { return {}; }
+
   WorkLookup LookupWork(const Text& workId) override {
     for (const Work& work : works_) {
       if (work.id == workId) return {DetailVerdict::Work, ServiceRefusal::None, 200, work};
@@ -38,17 +41,19 @@ class ScriptedSource : public WorkSource {
   }
 
   // Eight works from the located one, newest first; the last page says so.
-  WorksPage AuthorPage(const Text& secUid, const ListingPoint& point) override {
-    asked.push_back(point);
-    size_t start = 0;
-    while (start < works_.size() && works_[start].id != point.workId) ++start;
-    WorksPage page;
-    if (secUid != works_.front().authorSecUid || start == works_.size()) return page;
-    page.verdict = PageVerdict::Works;
-    page.status = 200;
-    for (size_t i = start; i < works_.size() && i < start + 8; ++i) page.works.push_back(works_[i]);
-    page.last = start + 8 >= works_.size();
-    return page;
+  std::unique_ptr<WorksListing> List(const WorksList& list) override {
+    return std::make_unique<LocatedListing>(list.at, [this, secUid = list.id](const ListingPoint& point) {
+      asked.push_back(point);
+      size_t start = 0;
+      while (start < works_.size() && works_[start].id != point.workId) ++start;
+      WorksPage page;
+      if (secUid != works_.front().authorSecUid || start == works_.size()) return page;
+      page.verdict = PageVerdict::Works;
+      page.status = 200;
+      for (size_t i = start; i < works_.size() && i < start + 8; ++i) page.works.push_back(works_[i]);
+      page.last = start + 8 >= works_.size();
+      return page;
+    });
   }
 
   std::vector<ListingPoint> asked;  // written by the collection's one worker

@@ -72,7 +72,7 @@ TEST(MainWindowTest, EveryControlShowsItsTextInItsPlace) {
       {"SaveFolderButton", Q("更改视频保存位置")},
       {"UsageLabel",
        Q("使用说明：\n非置顶的最新作品链接，复制到上面的链接框，点击采集。复制置顶的链接将会无法采集！！！\n"
-         "只支持作品链接，其他链接无法采集作者的作品。已采集的作者，只采集新作品！")},
+         "也可以粘贴合集、喜欢、收藏的链接，各存一个文件夹。已采集的作者和列表，只采集新作品！")},
       {"HintLabel",
        Q("保存视频，图文作品的图片和实况；封面、音乐、日期范围和作品信息表在“设置”里选。\n"
          "禁止保存的作品无法下载。")},
@@ -152,7 +152,8 @@ TEST(MainWindowTest, EveryActionIsTriggeredByItsCaption) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
     ASSERT_NE(accessible, nullptr);
     EXPECT_EQ(accessible->text(QAccessible::Name), Q(c.caption));
-    EXPECT_EQ(accessible->role(), QAccessible::Button);
+    // The login's button also opens the menu of the user's own lists.
+    EXPECT_EQ(accessible->role(), c.count == &login ? QAccessible::ButtonMenu : QAccessible::Button);
     EXPECT_NE(button->focusPolicy() & Qt::TabFocus, 0) << "reached with the keyboard too";
     const int before = *c.count;
     ASSERT_TRUE(ClickCaption(window, Q(c.caption)));
@@ -171,6 +172,22 @@ TEST(MainWindowTest, EveryActionIsTriggeredByItsCaption) {
   EXPECT_EQ(login, 2);
   window.SetLoggedIn(false);
   EXPECT_EQ(window.findChild<QLabel*>(Q("LoginStatus"))->text(), Q("未登录抖音"));
+
+  // The user's own lists, in the login's menu, take a click only once logged in.
+  int likes = 0, favourites = 0;
+  window.SetOwnLikesHandler([&] { ++likes; });
+  window.SetOwnFavouritesHandler([&] { ++favourites; });
+  for (const char* entry : {"我的喜欢", "我的收藏"}) {
+    SCOPED_TRACE(entry);
+    EXPECT_FALSE(ClickMenuEntry(window, Q("登录抖音"), Q(entry))) << "no login, no click";
+  }
+  EXPECT_EQ(likes + favourites, 0);
+  window.SetLoggedIn(true);
+  EXPECT_TRUE(ClickMenuEntry(window, Q("已登录抖音"), Q("我的喜欢")));
+  EXPECT_TRUE(ClickMenuEntry(window, Q("已登录抖音"), Q("我的收藏")));
+  EXPECT_EQ(likes, 1);
+  EXPECT_EQ(favourites, 1);
+  EXPECT_EQ(login, 2) << "the menu's entries are not the login";
   EXPECT_EQ(collect, 1);
   EXPECT_EQ(updateAll, 1);
   EXPECT_EQ(settings, 1);

@@ -156,13 +156,17 @@ TEST_F(ServiceAnswersTest, WorksComeAsValues) {
     EXPECT_EQ(got.pinned, want.pinned);
   };
 
-  const WorksPage page = client.AuthorPage(posts.secUid, {posts.works[1].awemeId, "1"});
+  const std::unique_ptr<WorksListing> listing =
+      client.List({ListKind::AuthorPosts, posts.secUid, {posts.works[1].awemeId, "1"}});
+  ASSERT_NE(listing, nullptr);
+  const WorksPage page = listing->Next();
   ASSERT_EQ(page.verdict, PageVerdict::Works);
   EXPECT_EQ(page.status, 200);
   EXPECT_FALSE(page.last);
   ASSERT_EQ(page.works.size(), 8u) << "eight works from the located one";
   for (size_t i = 0; i < page.works.size(); ++i) expectWork(page.works[i], posts.works[1 + i]);
-  EXPECT_TRUE(client.AuthorPage(posts.secUid, {posts.works[9].awemeId, "1"}).last);
+  EXPECT_TRUE(client.List({ListKind::AuthorPosts, posts.secUid, {posts.works[9].awemeId, "1"}})->Next().last);
+  EXPECT_EQ(client.List({ListKind::AuthorPosts, posts.secUid, {}}), nullptr) << "only the page lists from the newest";
 
   const WorkLookup lookup = client.LookupWork(posts.works[4].awemeId);
   ASSERT_EQ(lookup.verdict, DetailVerdict::Work);
@@ -173,6 +177,60 @@ TEST_F(ServiceAnswersTest, WorksComeAsValues) {
   const LinkedWorkId none = client.WorkIdOfLink(service.ShortLinkTo("https://www.douyin.com/user/x"));
   EXPECT_EQ(none.workId, "");
   EXPECT_EQ(none.failure.kind, LinkFailureKind::NamesNoWork);
+}
+
+// What a list is, and its pages: a 合集 by its mix/detail answer, a user by the profile;
+// each page's next cursor as the answer writes it (a 合集's "cursor", likes' "max_cursor").
+TEST(ListAnswersTest, WhatAListIsAndWhereItsNextPageStarts) {
+  const auto answer = [](std::string body, int status = 200) {
+    return ServiceAnswer{ServiceReach::Answered, status, Utf8ToLocal(body)};
+  };
+  const struct {
+    const char* what;
+    ServiceAnswer answer;
+    bool mix;  // read as a 合集's answer; else as a profile
+    ListVerdict verdict;
+    std::string name;
+  } cases[] = {
+      {"a 合集", answer(R"({"status_code":0,"mix_info":{"mix_id":"7301","mix_name":"睡前故事"}})"), true,
+       ListVerdict::Found, "睡前故事"},
+      {"no 合集", answer(R"({"status_code":0,"mix_info":null})"), true, ListVerdict::NotFound, ""},
+      {"an error status", answer(R"({"status_code":2053,"status_msg":"x"})"), true, ListVerdict::NotFound, ""},
+      {"refused", answer(""), true, ListVerdict::Refused, ""},
+      {"the gate", answer("Blocked by ArgusSecurityPlugin sign invalid", 403), true, ListVerdict::Refused, ""},
+      {"unreached", ServiceAnswer{}, true, ListVerdict::Unreachable, ""},
+      {"a user", answer(R"({"status_code":0,"user":{"nickname":"小王","show_favorite_list":true}})"), false,
+       ListVerdict::Found, "小王"},
+      {"likes hidden", answer(R"({"status_code":0,"user":{"nickname":"小王","show_favorite_list":false}})"), false,
+       ListVerdict::Hidden, "小王"},
+      {"no word on likes", answer(R"({"status_code":0,"user":{"nickname":"小王"}})"), false, ListVerdict::Found, "小王"},
+      {"no user", answer(R"({"status_code":0,"user":null})"), false, ListVerdict::NotFound, ""},
+      {"no object", answer(R"(["user"])"), false, ListVerdict::Refused, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ListLookup lookup = c.mix ? ReadMixDetail(c.answer) : ReadProfile(c.answer);
+    EXPECT_EQ(lookup.verdict, c.verdict);
+    EXPECT_EQ(LocalToUtf8(lookup.name), c.name);
+  }
+
+  const struct {
+    std::string body;
+    std::string cursor;
+  } pages[] = {
+      {R"({"status_code":0,"cursor":20,"has_more":1,"aweme_list":[{"aweme_id":"1"}]})", "20"},
+      {R"({"status_code":0,"max_cursor":1700000018000,"min_cursor":0,"has_more":1,"aweme_list":[{"aweme_id":"1"}]})", "1700000018000"},
+      {R"({"status_code":0,"cursor":"40","max_cursor":9,"has_more":1,"aweme_list":[{"aweme_id":"1"}]})", "40"},
+      {R"({"status_code":0,"cursor":-1,"has_more":1,"aweme_list":[{"aweme_id":"1"}]})", ""},
+      {R"({"status_code":0,"cursor":"20&count=1","has_more":1,"aweme_list":[{"aweme_id":"1"}]})", ""},
+      {R"({"status_code":0,"has_more":1,"aweme_list":[{"aweme_id":"1"}]})", ""},
+  };
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.body);
+    const WorksPage page = ReadListingPage(answer(p.body));
+    ASSERT_EQ(page.verdict, PageVerdict::Works);
+    EXPECT_EQ(page.cursor, p.cursor);
+  }
 }
 
 }  // namespace

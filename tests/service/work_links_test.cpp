@@ -127,4 +127,63 @@ TEST_F(WorkLinksTest, EveryLinkInOrder) {
                                              "https://v.douyin.com/ieFAbCd/"}));
 }
 
+TEST_F(WorkLinksTest, PastedTextToList) {
+  const std::string mix = "7301234567890120001";
+  const std::string user = "MS4wLjABAAAAx7_-9z";
+  const std::string mixShare = "https://www.iesdouyin.com/share/mix/detail/" + mix +
+                               "/?schema_type=24&object_id=" + mix + "&utm_source=copy";
+  using K = ListKind;
+  const struct {
+    std::string pasted;
+    std::optional<WorksList> list;  // nullopt: no list (a work's link, or nothing)
+  } cases[] = {
+      // A 合集: its page, its share page (alone and behind a short link), with whatever follows.
+      {"https://www.douyin.com/collection/" + mix, WorksList{K::Mix, mix, {}}},
+      {"https://www.douyin.com/collection/" + mix + "/?previous_page=app_code_link", WorksList{K::Mix, mix, {}}},
+      {mixShare, WorksList{K::Mix, mix, {}}},
+      {"https://m.douyin.com/share/mix/detail/" + mix + "/", WorksList{K::Mix, mix, {}}},
+      {"3.05 复制打开抖音，看看【合集】 " + service.ShortLinkTo(mixShare) + " 复制此链接", WorksList{K::Mix, mix, {}}},
+      // An id that is no number is still a 合集's link: its lookup says so.
+      {"https://www.douyin.com/collection/73012x45", WorksList{K::Mix, "73012x45", {}}},
+      // Likes and favourites.
+      {"https://www.douyin.com/user/" + user + "?showTab=like", WorksList{K::AuthorLikes, user, {}}},
+      {"https://www.douyin.com/user/" + user + "?from=share&showTab=like#top", WorksList{K::AuthorLikes, user, {}}},
+      {"https://www.douyin.com/user/self?showTab=like", WorksList{K::OwnLikes, "", {}}},
+      {"https://www.douyin.com/user/self?showTab=favorite_collection", WorksList{K::OwnFavourites, "", {}}},
+      // A work opened over a list's page is the work; other tabs and hosts are no list.
+      {"https://www.douyin.com/collection/" + mix + "?modal_id=" + kId, std::nullopt},
+      {"https://www.douyin.com/user/" + user + "?showTab=post", std::nullopt},
+      {"https://www.douyin.com/user/" + user + "?showTab=favorite_collection", std::nullopt},
+      {"https://www.douyin.com/user/" + user + "x%26max_cursor=1?showTab=like", std::nullopt},
+      {"https://www.douyin.com/collection/", std::nullopt},
+      {"https://www.example.com/collection/" + mix, std::nullopt},
+      {"https://www.iesdouyin.com/collection/" + mix, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    std::string text = c.pasted;
+    text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+    const LinkedWork linked = WorkIdOfFirstLink(Utf8ToLocal(text), {endpoints});
+    ASSERT_EQ(linked.list.has_value(), c.list.has_value());
+    if (c.list) {
+      EXPECT_EQ(linked.list->kind, c.list->kind);
+      EXPECT_EQ(linked.list->id, c.list->id);
+      EXPECT_TRUE(linked.workId.empty());
+    }
+  }
+}
+
+TEST_F(WorkLinksTest, ListsAddressIsALinkOfTheSameList) {
+  for (const WorksList& list : {WorksList{ListKind::Mix, "7301234567890120001", {}},
+                                WorksList{ListKind::AuthorLikes, "MS4wLjABAAAAx7", {}},
+                                WorksList{ListKind::OwnLikes, "", {}},
+                                WorksList{ListKind::OwnFavourites, "", {}}}) {
+    const Text address = endpoints.ListAddress(list);
+    SCOPED_TRACE(address);
+    const std::optional<WorksList> back = ListInLink(address, endpoints);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(*back == list);
+  }
+}
+
 }  // namespace

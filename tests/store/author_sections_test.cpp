@@ -50,6 +50,22 @@ TEST_F(AuthorSectionsTest, OnlyTheValueOneLeavesAnAuthorOut) {
   }
 }
 
+TEST_F(AuthorSectionsTest, ListSectionSaysWhereTheListIsAndItsRecordsAreWorks) {
+  const std::vector<AuthorSection> sections = Read(
+      "[小李]\r\n1=111 http://u/1\r\n"
+      "[合集-睡前故事]\r\n来源=https://www.douyin.com/collection/7301\r\n1=5 http://u/5\r\n2=6 x\r\n"
+      "[我的收藏]\r\n不更新=1\r\n来源=https://www.douyin.com/user/self?showTab=favorite_collection\r\n"
+      "来源=second\r\n");
+  ASSERT_EQ(sections.size(), 3u);
+  EXPECT_EQ(sections[0].source, "");
+  EXPECT_EQ(sections[1].source, "https://www.douyin.com/collection/7301");
+  EXPECT_EQ(sections[1].workIds, (std::vector<Text>{"6", "5"}));
+  EXPECT_EQ(sections[2].source, "https://www.douyin.com/user/self?showTab=favorite_collection")
+      << "the first one written counts";
+  EXPECT_TRUE(sections[2].leftOut);
+  EXPECT_TRUE(sections[2].workIds.empty());
+}
+
 TEST_F(AuthorSectionsTest, NoFileNoAuthors) {
   EXPECT_TRUE(ReadAuthorSections(CollectionDatabase(CollectionDatabase::PathIn(Dir()))).empty());
 }

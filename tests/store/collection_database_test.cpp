@@ -115,4 +115,27 @@ TEST_F(CollectionDatabaseTest, HostileNicknamesAndUrlsStayInTheirOwnLine) {
   EXPECT_FALSE(seen.Add("1"));
 }
 
+TEST_F(CollectionDatabaseTest, ListsFirstRecordWritesItsSourceAndItsWorksAreNoAuthorsWorks) {
+  CollectionDatabase db = Database();
+  ASSERT_TRUE(db.WriteSaveFolder("/v/"));
+  ASSERT_TRUE(db.AddWorkRecord("A", 1, "a1", "http://u/a1"));
+  const std::string mix = G("合集-故事");
+  ASSERT_TRUE(db.AddWorkRecord(mix, 1, "a1", "http://u/a1", "https://w/collection/7"));
+  ASSERT_TRUE(db.AddWorkRecord(mix, 2, "m2", "http://u/m2", "https://w/collection/7"));
+  // A key that is taken leaves the file as it is, the source too.
+  EXPECT_EQ(db.AddWorkRecord(G("合集-新"), 1, "x", "y", "https://w/collection/8").error, WriteError::None);
+  EXPECT_EQ(db.AddWorkRecord(G("合集-新"), 1, "z", "y", "https://w/collection/9").error, WriteError::Taken);
+  EXPECT_EQ(Content(), G("[全局存放]\r\n位置=/v/\r\n[A]\r\n1=a1 http://u/a1\r\n"
+                         "[合集-故事]\r\n来源=https://w/collection/7\r\n1=a1 http://u/a1\r\n"
+                         "2=m2 http://u/m2\r\n"
+                         "[合集-新]\r\n来源=https://w/collection/8\r\n1=x y\r\n"));
+
+  // The seen set holds the authors' works alone: a list's work is still new to its author.
+  SeenSet seen;
+  db.FillSeenSet(seen);
+  EXPECT_EQ(seen.Size(), 1u);
+  EXPECT_FALSE(seen.Add("a1"));
+  EXPECT_TRUE(seen.Add("m2"));
+}
+
 }  // namespace

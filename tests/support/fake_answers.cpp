@@ -179,6 +179,12 @@ std::string WorkObject(const FakeAuthor& a, const FakeWork& w, const std::string
        Str("{\"lowbr\":{\"uri\":\"v0200\",\"url_list\":[\"" + play + "\"]}}") + "}";
   o += ",\"text_extra\":[{\"start\":0,\"end\":3,\"type\":1,\"hashtag_name\":\"日常\","
        "\"hashtag_id\":\"1593812731458573\",\"is_commerce\":false}]";
+  if (!w.mixId.empty()) {
+    o += ",\"mix_info\":{\"mix_id\":" + Str(w.mixId) + ",\"mix_name\":" + JsonQuote(w.mixName) +
+         ",\"cover_url\":" + ImageObject(origin, "tos-cn-i-mix/" + w.mixId, 300) +
+         ",\"status\":{\"status\":2,\"is_collected\":0},\"statis\":{\"current_episode\":" +
+         Num(w.episode) + ",\"updated_to_episode\":" + Num(w.episodes) + "}}";
+  }
   o += ",\"is_top\":" + std::string(w.pinned ? "1" : "0") + ",\"share_info\":{\"share_url\":" +
        JsonUrl(origin + "/share/video/" + w.awemeId + "/?region=CN&mid=7" + w.awemeId.substr(1)) +
        ",\"share_link_desc\":" + JsonQuote("8.20 复制打开抖音，看看【" + a.nickname + "的作品】" + w.desc) + "}";
@@ -288,6 +294,47 @@ std::string ListingAnswer(const FakeAuthor& author, const std::vector<const Fake
        "\"request_item_cursor\":0,\"post_serial\":1,\"replace_series_cover\":1}";
   return o;
 }
+
+std::string WorksListAnswer(const std::vector<FakeListed>& page, bool hasMore,
+                            const std::string& cursorMembers, const std::string& origin,
+                            const FakeAddresses& addresses) {
+  std::string o = "{\"status_code\":0," + cursorMembers + ",\"has_more\":" + Num(hasMore ? 1 : 0) +
+                  ",\"aweme_list\":[";
+  for (size_t i = 0; i < page.size(); ++i) {
+    o += (i ? "," : "") +
+         WorkObject(*page[i].author, *page[i].work, origin, static_cast<int>(i), addresses);
+  }
+  o += "],\"log_pb\":{\"impr_id\":\"20231120153012FEDCBA9876543211\"}}";
+  return o;
+}
+
+std::string MixDetailAnswer(const FakeAuthor& author, const FakeMix& mix, const std::string& origin) {
+  return "{\"status_code\":0,\"mix_info\":{\"mix_id\":" + Str(mix.mixId) +
+         ",\"mix_name\":" + JsonQuote(mix.name) + ",\"desc\":" + JsonQuote(mix.name + " 全集") +
+         ",\"cover_url\":" + ImageObject(origin, "tos-cn-i-mix/" + mix.mixId, 300) +
+         ",\"author\":" + AuthorObject(author, origin) +
+         ",\"status\":{\"status\":2,\"is_collected\":0},\"statis\":{\"play_vv\":1200345,"
+         "\"collect_vv\":2011,\"updated_to_episode\":" + Num(static_cast<long long>(mix.episodes.size())) +
+         "},\"share_info\":{\"share_url\":" +
+         JsonUrl(origin + "/share/mix/detail/" + mix.mixId + "/?schema_type=24&object_id=" + mix.mixId) +
+         "}},\"log_pb\":{\"impr_id\":\"20231120153012FEDCBA9876543212\"}}";
+}
+
+std::string MixDetailAnswerWithoutMix() {
+  return "{\"status_code\":0,\"mix_info\":null,\"status_msg\":\"\"}";
+}
+
+std::string ProfileAnswer(const FakeAuthor& author, int likes, const std::string& origin) {
+  std::string user = AuthorObject(author, origin);
+  user.pop_back();  // its closing brace: the profile says more of the user
+  user += ",\"aweme_count\":" + Num(static_cast<long long>(author.works.size())) +
+          ",\"favoriting_count\":" + Num(likes) +
+          ",\"show_favorite_list\":" + (author.likesHidden ? "false" : "true") +
+          ",\"follower_count\":1024,\"following_count\":88,\"total_favorited\":204812}";
+  return "{\"status_code\":0,\"user\":" + user + ",\"extra\":{\"now\":1700000000000}}";
+}
+
+std::string ProfileAnswerWithoutUser() { return "{\"status_code\":0,\"user\":null}"; }
 
 std::string ListingAnswerWithoutWorks() {
   return "{\"status_code\":0,\"min_cursor\":0,\"max_cursor\":0,\"has_more\":0,"

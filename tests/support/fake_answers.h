@@ -42,6 +42,24 @@ std::string ListingAnswer(const FakeAuthor& author, const std::vector<const Fake
                           bool hasMore, const std::string& origin,
                           const FakeAddresses& addresses);
 std::string ListingAnswerWithoutWorks();
+
+// A work of a list answer, with its own author (a list of likes holds many authors' works).
+struct FakeListed {
+  const FakeAuthor* author;
+  const FakeWork* work;
+};
+// A page of a 合集, of likes or of favourites: cursorMembers are the answer's cursor members
+// as JSON ("\"cursor\":20", or "\"max_cursor\":...,\"min_cursor\":...").
+std::string WorksListAnswer(const std::vector<FakeListed>& page, bool hasMore,
+                            const std::string& cursorMembers, const std::string& origin,
+                            const FakeAddresses& addresses);
+// What a 合集 is (mix/detail), and the answer about one that does not exist.
+std::string MixDetailAnswer(const FakeAuthor& author, const FakeMix& mix, const std::string& origin);
+std::string MixDetailAnswerWithoutMix();
+// What a user is (user/profile/other): the author with the count of likes and whether the
+// 喜欢 tab is shown; and the answer about a user that does not exist.
+std::string ProfileAnswer(const FakeAuthor& author, int likes, const std::string& origin);
+std::string ProfileAnswerWithoutUser();
 // A listing refused outright: status_code 5 with "aweme_list": null.
 std::string ListingAnswerRefused();
 std::string ShortLinkBody(const std::string& sharePageUrl);

@@ -142,11 +142,12 @@ std::string CookieValue(const std::string& header, const std::string& name) {
 // A page to come back to after the login or the captcha: a work's or an author's page of
 // this site, or the home page.
 std::string BackPath(const std::string& back) {
-  const bool page = back.rfind("/user/", 0) == 0 || back.rfind("/video/", 0) == 0;
+  const bool page = back.rfind("/user/", 0) == 0 || back.rfind("/video/", 0) == 0 ||
+                    back.rfind("/collection/", 0) == 0;
   if (!page) return "/";
   for (char c : back) {
     const bool safe = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                      c == '-' || c == '_' || c == '/';
+                      c == '-' || c == '_' || c == '/' || c == '?' || c == '=';
     if (!safe) return "/";
   }
   return back;
@@ -173,6 +174,15 @@ std::string WithMaxCursor(std::string body, long long cursor) {
   size_t end = start;
   while (end < body.size() && body[end] >= '0' && body[end] <= '9') ++end;
   return body.replace(start, end - start, std::to_string(cursor));
+}
+
+// The logged-in user of the fake, as the pages of its own lists name it.
+constexpr const char* kOwnSecUid = "MS4wLjABAAAAownUserOfTheFakeService0123456789abcdef";
+
+// The number at the start of a query value; 0 without one (or one too long to be a cursor).
+long long CursorValue(const std::string& value) {
+  const std::string digits = DigitsOf(value);
+  return digits.empty() || digits.size() > 15 ? 0 : std::stoll(digits);
 }
 
 // The login wall of the post API.
@@ -305,6 +315,20 @@ std::string FakePictureExtension(FakePictureType type) {
   return "";
 }
 
+std::vector<const FakeWork*> FakeOldestFirst(const FakeAuthor& author, size_t from, size_t to) {
+  std::vector<const FakeWork*> works;
+  for (size_t k = from; k < to && k < author.works.size(); ++k) {
+    works.push_back(&author.works[author.works.size() - 1 - k]);
+  }
+  return works;
+}
+
+std::vector<std::string> FakeIdsOf(const std::vector<const FakeWork*>& works) {
+  std::vector<std::string> ids;
+  for (const FakeWork* w : works) ids.push_back(w->awemeId);
+  return ids;
+}
+
 void MakeFakeImagePost(FakeWork& work, int count, int live, size_t pictureSize) {
   static const FakePictureType types[] = {FakePictureType::Jpeg, FakePictureType::Webp,
                                           FakePictureType::Png};
@@ -400,6 +424,15 @@ struct FakeDouyinService::Impl : FakeAddresses {
   FakeListingLimit listingLimit;
   FakeCdnRules cdnRules;
   FakeWebRules webRules;
+  std::vector<FakeMix> mixes;
+  // A like or a favourite: the work and when it was added (ms), the newest first.
+  struct Added {
+    std::string awemeId;
+    long long addedMs = 0;
+  };
+  std::map<std::string, std::vector<Added>> likes;  // by the user's sec_uid (kOwnSecUid: own)
+  std::vector<Added> ownFavourites;
+  long long addClock = 1700000000000;  // when the next like or favourite is added
   const std::string webSecret = RandomSecret();
   bool captchaSolved = false;
   int unsignedRefusals = 0;
@@ -856,7 +889,9 @@ struct FakeDouyinService::Impl : FakeAddresses {
     const std::string html = "text/html; charset=utf-8";
     const bool loggedIn = CookieHolds(req.get_header_value("Cookie"), webRules.sessionCookie);
     if (path == "/passport/scan/") {
-      res.set_header("Set-Cookie", webRules.sessionCookie + "; Path=/; Secure; HttpOnly; SameSite=Lax");
+      // A login lasts, as the real one's (sixty days): it outlives the browser's process.
+      res.set_header("Set-Cookie",
+                     webRules.sessionCookie + "; Path=/; Secure; HttpOnly; SameSite=Lax; Max-Age=5184000");
       res.set_redirect(Origin() + BackPath(QueryValue(req.target, "back")));
       return;
     }
@@ -873,6 +908,20 @@ struct FakeDouyinService::Impl : FakeAddresses {
       res.set_content(FakeHomePage(webSecret, loggedIn), html.c_str());
     } else if (path.rfind("/video/", 0) == 0) {
       res.set_content(FakeWorkPage(webSecret, DigitsOf(path.substr(7))), html.c_str());
+    } else if (path.rfind("/collection/", 0) == 0) {
+      res.set_content(FakeMixPage(webSecret, DigitsOf(path.substr(12))), html.c_str());
+    } else if (path.rfind("/user/", 0) == 0 && !QueryValue(req.target, "showTab").empty()) {
+      std::string user = path.substr(6);
+      if (!user.empty() && user.back() == '/') user.pop_back();
+      const std::string tab = QueryValue(req.target, "showTab");
+      const bool self = user == "self";
+      if (tab == "like") {
+        res.set_content(FakeLikesPage(webSecret, self ? kOwnSecUid : user, self), html.c_str());
+      } else if (self && tab == "favorite_collection") {
+        res.set_content(FakeFavouritesPage(webSecret), html.c_str());
+      } else {
+        NotFound(lock, res);
+      }
     } else if (path.rfind("/user/", 0) == 0) {
       std::string secUid = path.substr(6);
       if (!secUid.empty() && secUid.back() == '/') secUid.pop_back();
@@ -943,6 +992,138 @@ struct FakeDouyinService::Impl : FakeAddresses {
     Send(req, res, 200, "application/json; charset=utf-8", std::move(body), fault, true);
   }
 
+  // The fault a list's API request gets, under the lock: a rule of the test's, or, without
+  // the page's token, the refusal of unsigned requests (always, or only for page-only rules).
+  std::optional<FakeFaultRule> ListFault(FakeRoute route, const std::string& key,
+                                         const httplib::Request& req, bool alwaysSigned) {
+    auto fault = TakeFault(route, key);
+    if (!fault && (alwaysSigned || webRules.pageOnly) && !SignedByPage(req)) fault = UnsignedRefusal();
+    return fault;
+  }
+
+  const FakeAuthor* FindAuthor(const std::string& secUid) const {
+    for (const FakeAuthor& author : authors) {
+      if (author.secUid == secUid) return &author;
+    }
+    return nullptr;
+  }
+  const FakeMix* FindMix(const std::string& mixId) const {
+    for (const FakeMix& mix : mixes) {
+      if (mix.mixId == mixId) return &mix;
+    }
+    return nullptr;
+  }
+  // The work of an id with its author, for a list's answer; false when there is none.
+  bool Listed(const std::string& awemeId, FakeListed& listed) const {
+    size_t a = 0, i = 0;
+    if (!FindWork(awemeId, a, i)) return false;
+    listed = {&authors[a], &authors[a].works[i]};
+    return true;
+  }
+  bool LoggedIn(const httplib::Request& req) const {
+    return CookieHolds(req.get_header_value("Cookie"), webRules.sessionCookie);
+  }
+
+  // A page of added works (likes, favourites) after the cursor, count of them, in the
+  // answer's shape: by time (likes: max_cursor, the time the last one given was added; 0
+  // the newest) or by place (favourites: cursor, the place after the last one given).
+  std::string AddedAnswer(const std::vector<Added>& added, long long after, size_t count,
+                          bool byTime) const {
+    size_t from = 0;
+    if (byTime) {
+      while (after != 0 && from < added.size() && added[from].addedMs >= after) ++from;
+    } else {
+      from = std::min(static_cast<size_t>(after), added.size());
+    }
+    const size_t to = std::min(from + count, added.size());
+    std::vector<FakeListed> page;
+    for (size_t k = from; k < to; ++k) {
+      FakeListed listed{};
+      if (Listed(added[k].awemeId, listed)) page.push_back(listed);
+    }
+    const std::string cursors =
+        byTime ? "\"max_cursor\":" + std::to_string(to > from ? added[to - 1].addedMs : 0) +
+                     ",\"min_cursor\":" + std::to_string(to > from ? added[from].addedMs : 0)
+               : "\"cursor\":" + std::to_string(to);
+    return WorksListAnswer(page, to < added.size(), cursors, Origin(), *this);
+  }
+
+  void SendJson(const httplib::Request& req, httplib::Response& res, std::unique_lock<std::mutex>& lock,
+                std::string body, const std::optional<FakeFaultRule>& fault) {
+    lock.unlock();
+    Send(req, res, 200, "application/json; charset=utf-8", std::move(body), fault, true);
+  }
+
+  // The lists' APIs. Faults are keyed by the 合集's id (MixListing, MixDetail), the user's
+  // sec_uid (LikesListing, Profile), nothing (FavouritesListing).
+  void HandleList(FakeRoute route, const httplib::Request& req, httplib::Response& res,
+                  std::unique_lock<std::mutex>& lock) {
+    const std::string& target = req.target;
+    const long long cursor = CursorValue(QueryValue(target, route == FakeRoute::LikesListing ? "max_cursor" : "cursor"));
+    switch (route) {
+      case FakeRoute::MixListing:
+      case FakeRoute::MixDetail: {
+        const std::string mixId = DigitsOf(QueryValue(target, "mix_id"));
+        const auto fault = ListFault(route, mixId, req, false);
+        const FakeMix* mix = FindMix(mixId);
+        const FakeAuthor* author = mix != nullptr ? FindAuthor(mix->secUid) : nullptr;
+        if (route == FakeRoute::MixDetail) {
+          SendJson(req, res, lock,
+                   author != nullptr ? MixDetailAnswer(*author, *mix, Origin()) : MixDetailAnswerWithoutMix(),
+                   fault);
+          return;
+        }
+        std::vector<FakeListed> page;
+        const size_t size = author != nullptr ? mix->episodes.size() : 0;
+        const size_t from = std::min(static_cast<size_t>(cursor), size);
+        const size_t to = std::min(from + 20, size);
+        for (size_t k = from; k < to; ++k) {
+          FakeListed listed{};
+          if (Listed(mix->episodes[k], listed)) page.push_back(listed);
+        }
+        SendJson(req, res, lock,
+                 WorksListAnswer(page, to < size, "\"cursor\":" + std::to_string(to), Origin(), *this),
+                 fault);
+        return;
+      }
+      case FakeRoute::Profile: {
+        const std::string secUid = QueryValue(target, "sec_user_id");
+        const auto fault = ListFault(route, secUid, req, false);
+        const FakeAuthor* author = FindAuthor(secUid);
+        const auto liked = likes.find(secUid);
+        const int count = liked == likes.end() ? 0 : static_cast<int>(liked->second.size());
+        SendJson(req, res, lock,
+                 author != nullptr ? ProfileAnswer(*author, count, Origin()) : ProfileAnswerWithoutUser(),
+                 fault);
+        return;
+      }
+      case FakeRoute::LikesListing: {
+        const std::string secUid = QueryValue(target, "sec_user_id");
+        const auto fault = ListFault(route, secUid, req, false);
+        const bool own = secUid == kOwnSecUid;
+        const FakeAuthor* author = FindAuthor(secUid);
+        std::string body = ListingAnswerWithoutWorks();
+        if (own && !LoggedIn(req)) {
+          body = kLoginWallAnswer;
+        } else if ((own || author != nullptr) && !(author != nullptr && author->likesHidden)) {
+          const auto liked = likes.find(secUid);
+          body = AddedAnswer(liked == likes.end() ? std::vector<Added>() : liked->second, cursor, 18, true);
+        }
+        SendJson(req, res, lock, std::move(body), fault);
+        return;
+      }
+      case FakeRoute::FavouritesListing: {
+        const auto fault = ListFault(route, "", req, true);
+        SendJson(req, res, lock,
+                 LoggedIn(req) ? AddedAnswer(ownFavourites, cursor, 18, false) : kLoginWallAnswer, fault);
+        return;
+      }
+      default:
+        NotFound(lock, res);
+        return;
+    }
+  }
+
   // Answers 404 with its error page, once the lock is given up.
   static void NotFound(std::unique_lock<std::mutex>& lock, httplib::Response& res) {
     lock.unlock();
@@ -964,8 +1145,14 @@ struct FakeDouyinService::Impl : FakeAddresses {
     else if (path.rfind(kCoverPath, 0) == 0) route = FakeRoute::Cover;
     else if (path.rfind(kMusicPath, 0) == 0) route = FakeRoute::Music;
     else if (path == "/aweme/v1/web/aweme/post/") route = FakeRoute::PostListing;
+    else if (path == "/aweme/v1/web/mix/aweme/") route = FakeRoute::MixListing;
+    else if (path == "/aweme/v1/web/mix/detail/") route = FakeRoute::MixDetail;
+    else if (path == "/aweme/v1/web/aweme/favorite/") route = FakeRoute::LikesListing;
+    else if (path == "/aweme/v1/web/user/profile/other/") route = FakeRoute::Profile;
+    else if (path == "/aweme/v1/web/aweme/listcollection/") route = FakeRoute::FavouritesListing;
     else if (path == "/" || path.rfind("/video/", 0) == 0 || path.rfind("/user/", 0) == 0 ||
-             path == "/passport/scan/" || path == "/captcha/verify/") {
+             path.rfind("/collection/", 0) == 0 || path == "/passport/scan/" ||
+             path == "/captcha/verify/") {
       route = FakeRoute::WebPage;
     } else route = FakeRoute::ShortLink;
 
@@ -1088,6 +1275,13 @@ struct FakeDouyinService::Impl : FakeAddresses {
         return;
       case FakeRoute::PostListing:
         HandlePostListing(req, res, lock);
+        return;
+      case FakeRoute::MixListing:
+      case FakeRoute::MixDetail:
+      case FakeRoute::LikesListing:
+      case FakeRoute::Profile:
+      case FakeRoute::FavouritesListing:
+        HandleList(route, req, res, lock);
         return;
       case FakeRoute::Picture: {
         // kPicturePath + key + style + "." + a type; the watermarked style gives other bytes.
@@ -1215,6 +1409,74 @@ void FakeDouyinService::PublishWorks(const std::string& secUid, const std::vecto
     a.works.insert(a.works.begin(), works.begin(), works.end());
   }
   for (const FakeWork& w : works) impl_->shortCodes[ShortCode(w.awemeId)] = {w.awemeId, ""};
+}
+
+void FakeDouyinService::AddMix(const FakeMix& mix) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  auto& mixes = impl_->mixes;
+  auto it = std::find_if(mixes.begin(), mixes.end(), [&](const FakeMix& m) { return m.mixId == mix.mixId; });
+  if (it != mixes.end()) *it = mix;
+  else mixes.push_back(mix);
+  for (size_t k = 0; k < mix.episodes.size(); ++k) {
+    size_t a = 0, i = 0;
+    if (!impl_->FindWork(mix.episodes[k], a, i)) continue;
+    FakeWork& w = impl_->authors[a].works[i];
+    w.mixId = mix.mixId;
+    w.mixName = mix.name;
+    w.episode = static_cast<int>(k + 1);
+    w.episodes = static_cast<int>(mix.episodes.size());
+  }
+}
+
+void FakeDouyinService::AddEpisodes(const std::string& mixId, const std::vector<std::string>& awemeIds) {
+  FakeMix mix;
+  {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    const FakeMix* known = impl_->FindMix(mixId);
+    if (known == nullptr) return;
+    mix = *known;
+  }
+  mix.episodes.insert(mix.episodes.end(), awemeIds.begin(), awemeIds.end());
+  AddMix(mix);
+}
+
+void FakeDouyinService::AddLikes(const std::string& secUid, const std::vector<std::string>& awemeIds) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  auto& liked = impl_->likes[secUid];
+  for (auto id = awemeIds.rbegin(); id != awemeIds.rend(); ++id) {
+    liked.insert(liked.begin(), {*id, impl_->addClock += 1000});
+  }
+}
+
+void FakeDouyinService::AddOwnLikes(const std::vector<std::string>& awemeIds) {
+  AddLikes(kOwnSecUid, awemeIds);
+}
+
+void FakeDouyinService::AddOwnFavourites(const std::vector<std::string>& awemeIds) {
+  std::lock_guard<std::mutex> lock(impl_->mutex);
+  auto& favourites = impl_->ownFavourites;
+  for (auto id = awemeIds.rbegin(); id != awemeIds.rend(); ++id) {
+    favourites.insert(favourites.begin(), {*id, impl_->addClock += 1000});
+  }
+}
+
+std::string FakeDouyinService::MixPage(const std::string& mixId) const {
+  return impl_->Origin() + "/collection/" + mixId;
+}
+
+std::string FakeDouyinService::LikesPage(const std::string& secUid) const {
+  return impl_->Origin() + "/user/" + secUid + "?showTab=like";
+}
+
+std::string FakeDouyinService::OwnLikesPage() const { return impl_->Origin() + "/user/self?showTab=like"; }
+
+std::string FakeDouyinService::OwnFavouritesPage() const {
+  return impl_->Origin() + "/user/self?showTab=favorite_collection";
+}
+
+std::string FakeDouyinService::MixShortLink(const std::string& mixId) {
+  return ShortLinkTo(impl_->Origin() + "/share/mix/detail/" + mixId + "/?schema_type=24&object_id=" +
+                     mixId + "&utm_source=copy&utm_medium=android");
 }
 
 std::string FakeDouyinService::ShortLink(const std::string& awemeId) const {

@@ -90,6 +90,12 @@ struct FakeWork {
   // The video's size as play_addr and video.width and video.height state it.
   int width = 720;
   int height = 1280;
+  // The 合集 it is an episode of (mix_info), set by AddMix: its id and name, the episode's
+  // number (from 1) and how many episodes the 合集 holds.
+  std::string mixId;
+  std::string mixName;
+  int episode = 0;
+  int episodes = 0;
 };
 
 struct FakeAuthor {
@@ -98,6 +104,17 @@ struct FakeAuthor {
   std::vector<FakeWork> works;  // newest first, as the listing gives them
   // Every listing page says more follow, also the last one (which then comes again).
   bool listingNeverEnds = false;
+  // The author keeps the 喜欢 tab private: the profile says show_favorite_list false, and
+  // the likes API answers an empty list.
+  bool likesHidden = false;
+};
+
+// A 合集 (mix) of an author: its episodes are works of the author, the first one first.
+struct FakeMix {
+  std::string mixId;  // nineteen digits, as the service's
+  std::string name;
+  std::string secUid;  // the author whose series it is
+  std::vector<std::string> episodes;  // work ids
 };
 
 // An author of `count` works with titles like the real ones (emoji, tags, Chinese), ids of
@@ -109,6 +126,11 @@ FakeAuthor MakeFakeAuthor(int seed, const std::string& nickname, int count,
 // MakeFakeAuthor makes them from seed: what the author published since.
 std::vector<FakeWork> MakeNewerWorks(const FakeAuthor& author, int seed, int count,
                                      size_t videoSize = 4096);
+// The author's works (newest first) from the oldest on, places from to to: the episodes of
+// a 合集 made of them, the first one first.
+std::vector<const FakeWork*> FakeOldestFirst(const FakeAuthor& author, size_t from, size_t to);
+// The ids of works, in their order.
+std::vector<std::string> FakeIdsOf(const std::vector<const FakeWork*>& works);
 
 // Makes the work an image post of `count` pictures whose types and Content-Types vary
 // from picture to picture (some answered with a misleading or no Content-Type), each of
@@ -163,7 +185,14 @@ std::string FakeTitleAsSaved(const std::string& desc);
 // Cover: the covers of works (and any other "/img/" picture); Music: a work's music.
 // WebPage: the web pages (home, login, a work's, an author's, the captcha's); PostListing:
 // the post API the author's page asks (max_cursor, 18 works an answer).
-enum class FakeRoute { ShortLink, Detail, Listing, Video, Picture, Cover, Music, WebPage, PostListing };
+// The lists: MixListing the works of a 合集 (mix/aweme, cursor, 20 an answer), MixDetail what
+// a 合集 is, LikesListing a user's likes (aweme/favorite, max_cursor, 18 an answer), Profile
+// what a user is, FavouritesListing the logged-in user's favourites (aweme/listcollection,
+// cursor, 18 an answer; only for the page's signed requests, and only with a login).
+enum class FakeRoute {
+  ShortLink, Detail, Listing, Video, Picture, Cover, Music, WebPage, PostListing,
+  MixListing, MixDetail, LikesListing, Profile, FavouritesListing,
+};
 
 enum class FakeFault {
   ErrorStatus,  // the rule's status with an HTML error page as body
@@ -238,9 +267,10 @@ struct FakeCdnRules {
 // What the web pages and the API they ask demand (fake_web_pages.h). The post API always
 // wants the page's token; the rest only when pageOnly is set.
 struct FakeWebRules {
-  // The detail and locate/post APIs refuse every request without a valid token, alternately
-  // with an empty HTTP 200 and the 403 "Blocked by ArgusSecurityPlugin", so only the page
-  // gets answers.
+  // The detail and locate/post APIs, and those of the 合集 and the likes and profiles, refuse
+  // every request without a valid token, alternately with an empty HTTP 200 and the 403
+  // "Blocked by ArgusSecurityPlugin", so only the page gets answers. (The favourites' API
+  // always does, as today's service.)
   bool pageOnly = false;
   // Post answers beyond the first: status_code 2483 (the login wall) unless the request's
   // Cookie holds the session cookie that the home page's simulated scan sets.
@@ -299,6 +329,28 @@ class FakeDouyinService {
   void AddAuthor(const FakeAuthor& author);
   // Publishes works newer than all others (newest first).
   void PublishWorks(const std::string& secUid, const std::vector<FakeWork>& works);
+
+  // Adds a 合集, or replaces the one with the same id; its episodes must be works of its
+  // author already (AddAuthor, PublishWorks; a later AddAuthor of the author takes the
+  // 合集 off its works), and their answers then name it (mix_info).
+  void AddMix(const FakeMix& mix);
+  // Adds later episodes to the end of a 合集.
+  void AddEpisodes(const std::string& mixId, const std::vector<std::string>& awemeIds);
+  // The user (an author of the fake) likes these works now, after every earlier like; they
+  // are given as the list shows them, the newest like first.
+  void AddLikes(const std::string& secUid, const std::vector<std::string>& awemeIds);
+  // The same for the logged-in user's own likes and favourites (收藏).
+  void AddOwnLikes(const std::vector<std::string>& awemeIds);
+  void AddOwnFavourites(const std::vector<std::string>& awemeIds);
+  // The pages of the lists: https://127.0.0.1:<port>/collection/<mix_id>,
+  // /user/<sec_uid>?showTab=like, /user/self?showTab=like and
+  // /user/self?showTab=favorite_collection; and a short link that leads to a 合集's share
+  // page (/share/mix/detail/<mix_id>/).
+  std::string MixPage(const std::string& mixId) const;
+  std::string LikesPage(const std::string& secUid) const;
+  std::string OwnLikesPage() const;
+  std::string OwnFavouritesPage() const;
+  std::string MixShortLink(const std::string& mixId);
 
   std::string ShortLink(const std::string& awemeId) const;    // https://localhost:P/XXXXXXX/
   // A short link whose redirect leads to address (any link, of this service or not); its

@@ -311,7 +311,10 @@ TEST_F(FakeServiceTest, OnlyThePageCanAskTheApiInPageOnlyMode) {
   // The pages: the author's asks the post API with its sec_uid; the work's the detail API.
   a = Get(service, service.AuthorPage(author.secUid));
   EXPECT_EQ(a.status, 200);
-  EXPECT_NE(a.body.find("var secUid = \"" + author.secUid + "\";"), std::string::npos) << a.body;
+  EXPECT_NE(a.body.find("/aweme/v1/web/aweme/post/?device_platform=webapp&aid=6383&sec_user_id=" +
+                        author.secUid + "&max_cursor="),
+            std::string::npos)
+      << a.body;
   EXPECT_NE(a.body.find("XMLHttpRequest.prototype.open"), std::string::npos);
   a = Get(service, service.WorkPage(id));
   EXPECT_NE(a.body.find("aweme_id=" + id), std::string::npos);
@@ -335,6 +338,62 @@ TEST_F(FakeServiceTest, OnlyThePageCanAskTheApiInPageOnlyMode) {
   EXPECT_NE(a.head.find("Location: " + service.WorkPage(id)), std::string::npos);
   EXPECT_TRUE(service.CaptchaSolved());
   EXPECT_EQ(Get(service, service.WorkPage(id)).body.find("<title>验证码"), std::string::npos);
+}
+
+// The lists: a 合集's works twenty an answer in episode order with its next cursor, what it
+// is, a user's likes eighteen an answer (none shown when the tab is private), and the
+// favourites, which only the page's signed requests of a logged-in user get.
+TEST_F(FakeServiceTest, ListsAnswerAsTheRealOnesAndFavouritesOnlyThePagesOfALogin) {
+  FakeAuthor fan = MakeFakeAuthor(2, "粉丝", 1, 1000);
+  service.AddAuthor(fan);
+  const std::string mixId = "7301234567000000001";
+  std::vector<std::string> episodes;
+  for (size_t k = 0; k < 20; ++k) episodes.push_back(author.works[19 - k].awemeId);
+  service.AddMix({mixId, "合集名", author.secUid, episodes});
+  service.AddEpisodes(mixId, {author.works[0].awemeId});
+  service.AddLikes(fan.secUid, {author.works[3].awemeId, author.works[4].awemeId});
+  service.AddOwnFavourites({author.works[5].awemeId});
+  const ServiceEndpoints e = service.Endpoints();
+  JsonDocument json;
+
+  ASSERT_TRUE(json.Parse(Get(service, e.MixWorksAddress(mixId, "0")).body));
+  EXPECT_EQ(json.GetCount("['aweme_list']"), 20);
+  EXPECT_EQ(json.GetText("['aweme_list'][0]['aweme_id']"), episodes[0]);
+  EXPECT_EQ(json.GetText("['aweme_list'][0]['mix_info']['mix_id']"), mixId);
+  EXPECT_EQ(json.GetText("['aweme_list'][0]['mix_info']['statis']['updated_to_episode']"), "21");
+  EXPECT_EQ(json.GetText("['cursor']"), "20");
+  EXPECT_EQ(json.GetText("['has_more']"), "1");
+  ASSERT_TRUE(json.Parse(Get(service, e.MixWorksAddress(mixId, "20")).body));
+  EXPECT_EQ(json.GetText("['aweme_list'][0]['aweme_id']"), author.works[0].awemeId);
+  EXPECT_EQ(json.GetText("['has_more']"), "0");
+  EXPECT_NE(Get(service, e.MixDetailAddress(mixId)).body.find("\"mix_name\":\"合集名\""), std::string::npos);
+  ASSERT_TRUE(json.Parse(Get(service, e.MixDetailAddress("7301234567000000999")).body));
+  EXPECT_EQ(json.TypeOf("['mix_info']"), JsonDocument::kTypeMissing);
+
+  ASSERT_TRUE(json.Parse(Get(service, e.LikesAddress(fan.secUid, "0")).body));
+  EXPECT_EQ(json.GetCount("['aweme_list']"), 2);
+  EXPECT_EQ(json.GetText("['aweme_list'][0]['aweme_id']"), author.works[3].awemeId) << "the newest like first";
+  ASSERT_TRUE(json.Parse(Get(service, e.LikesAddress(fan.secUid, json.GetText("['min_cursor']"))).body));
+  EXPECT_EQ(json.GetText("['aweme_list'][0]['aweme_id']"), author.works[4].awemeId) << "after the cursor";
+  ASSERT_TRUE(json.Parse(Get(service, e.ProfileAddress(fan.secUid)).body));
+  EXPECT_EQ(json.GetText("['user']['show_favorite_list']"), "true");
+  fan.likesHidden = true;
+  service.AddAuthor(fan);
+  ASSERT_TRUE(json.Parse(Get(service, e.ProfileAddress(fan.secUid)).body));
+  EXPECT_EQ(json.GetText("['user']['show_favorite_list']"), "false");
+  ASSERT_TRUE(json.Parse(Get(service, e.LikesAddress(fan.secUid, "0")).body));
+  EXPECT_EQ(json.GetCount("['aweme_list']"), 0);
+
+  // The favourites: refused unsigned, logged in or not.
+  const Answer refused = Get(service, e.FavouritesAddress("0"), false,
+                             {std::string("Cookie: ") + kFakeSessionCookie});
+  EXPECT_TRUE(refused.body.empty() || refused.status == 403) << refused.body;
+  const std::string page = Get(service, service.OwnFavouritesPage()).body;
+  EXPECT_NE(page.find("/aweme/v1/web/aweme/listcollection/?device_platform=webapp&aid=6383&cursor="),
+            std::string::npos);
+  EXPECT_NE(Get(service, service.MixPage(mixId)).body.find("mix_id=" + mixId), std::string::npos);
+  EXPECT_NE(Get(service, service.LikesPage(fan.secUid)).body.find("/aweme/v1/web/user/profile/other/"),
+            std::string::npos);
 }
 
 TEST_F(FakeServiceTest, CdnRefusesForbiddenMirrorsBareClientsAndOldAddresses) {

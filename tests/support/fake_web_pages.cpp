@@ -173,19 +173,38 @@ std::string PartnerScript(const std::string& ownSecUid, const FakeAuthorPageLook
 
 }  // namespace
 
-std::string FakeAuthorPage(const std::string& secret, const std::string& secUid, int count,
-                           const FakeAuthorPageLook& look) {
-  const std::string list =
-      look.boxedList
+namespace {
+
+// A page's list: asks the list's API for an answer, and for the next one (its cursor) when
+// the list is scrolled near its end (or its end is in view), until has_more is 0. An answer
+// with status_code 2483 shows a login wall with a link to the scan that comes back to back.
+// A first question (before), when there is one, is asked first: when its answer meets
+// stopIf (a JavaScript condition on it, a), the page says stopText instead of its list.
+struct ListScript {
+  std::string apiPath;       // e.g. "/aweme/v1/web/aweme/post/"
+  std::string query;         // the list's own query items, e.g. "sec_user_id=..."
+  std::string cursorParam;   // the query item that carries the cursor
+  std::string cursorMember;  // the answer's member that gives the next one
+  int count = 18;
+  std::string back;          // where the wall's login comes back to
+  std::string before;        // an API address asked first; empty: none
+  std::string stopIf;
+  std::string stopText;
+  bool boxed = false;        // FakeAuthorPageLook::boxedList
+};
+
+std::string ListPage(const std::string& secret, const ListScript& list, const std::string& tail) {
+  const std::string box =
+      list.boxed
           ? "<div id=\"box\" style=\"position:fixed;top:0;left:0;right:0;bottom:0;overflow-y:auto\">"
             "<div id=\"list\"></div></div>\n"
           : "<div id=\"list\"></div>\n";
-  return Page("抖音", SecurityScript(secret) + list + R"JS(<div id="wall" style="display:none"><p>登录后查看更多作品</p>
-<a id="wall-login" href="/passport/scan/?back=/user/)JS" + ScriptSafe(secUid) + R"JS(">登录</a></div>
+  return Page("抖音", SecurityScript(secret) + box + R"JS(<div id="wall" style="display:none"><p>登录后查看更多作品</p>
+<a id="wall-login" href="/passport/scan/?back=)JS" + list.back + R"JS(">登录</a></div>
+<p id="stopped" style="display:none">)JS" + list.stopText + R"JS(</p>
 <script>
 (function () {
-  var secUid = ")JS" + ScriptSafe(secUid) + R"JS(";
-  var boxed = )JS" + (look.boxedList ? "true" : "false") + R"JS(;
+  var boxed = )JS" + (list.boxed ? "true" : "false") + R"JS(;
   var cursor = 0, more = true, busy = false;
   var list = document.getElementById("list");
   // What scrolls: the box of the list, or the window.
@@ -209,15 +228,16 @@ std::string FakeAuthorPage(const std::string& secret, const std::string& secUid,
       list.appendChild(item);
     });
     more = a.has_more === 1;
-    cursor = a.max_cursor;
+    cursor = a[")JS" + list.cursorMember + R"JS("];
     // The end of the list in view asks for more, as a real list's sentinel does.
     if (more && nearEnd()) setTimeout(load, 50);
   }
   function load() {
     if (busy || !more) return;
     busy = true;
-    var address = "/aweme/v1/web/aweme/post/?device_platform=webapp&aid=6383&sec_user_id=" +
-                  secUid + "&max_cursor=" + cursor + "&count=)JS" + std::to_string(count) + R"JS(";
+    var address = ")JS" + list.apiPath + "?device_platform=webapp&aid=6383&" +
+         (list.query.empty() ? std::string() : list.query + "&") + list.cursorParam +
+         R"JS(=" + cursor + "&count=)JS" + std::to_string(list.count) + R"JS(";
     if (boxed) {
       var x = new XMLHttpRequest();
       x.open("GET", address);
@@ -238,10 +258,77 @@ std::string FakeAuthorPage(const std::string& secret, const std::string& secUid,
       .catch(function () { busy = false; });
   }
   (scroller || window).addEventListener("scroll", function () { if (nearEnd()) load(); });
-  load();
+  var before = ")JS" + list.before + R"JS(";
+  if (!before) {
+    load();
+    return;
+  }
+  fetch(before, {credentials: "include"})
+    .then(function (r) { return r.json(); })
+    .then(function (a) {
+      if ()JS" + (list.stopIf.empty() ? std::string("false") : list.stopIf) + R"JS() {
+        more = false;
+        document.getElementById("stopped").style.display = "block";
+        return;
+      }
+      load();
+    })
+    .catch(function () {});
 })();
 </script>
-)JS" + (look.partnerSecUid.empty() ? std::string() : PartnerScript(secUid, look)));
+)JS" + tail);
+}
+
+}  // namespace
+
+std::string FakeAuthorPage(const std::string& secret, const std::string& secUid, int count,
+                           const FakeAuthorPageLook& look) {
+  ListScript list;
+  list.apiPath = "/aweme/v1/web/aweme/post/";
+  list.query = "sec_user_id=" + ScriptSafe(secUid);
+  list.cursorParam = list.cursorMember = "max_cursor";
+  list.count = count;
+  list.back = "/user/" + ScriptSafe(secUid);
+  list.boxed = look.boxedList;
+  return ListPage(secret, list,
+                  look.partnerSecUid.empty() ? std::string() : PartnerScript(secUid, look));
+}
+
+std::string FakeMixPage(const std::string& secret, const std::string& mixId) {
+  const std::string id = ScriptSafe(mixId);
+  ListScript list;
+  list.apiPath = "/aweme/v1/web/mix/aweme/";
+  list.query = "mix_id=" + id;
+  list.cursorParam = list.cursorMember = "cursor";
+  list.count = 20;
+  list.back = "/collection/" + id;
+  list.before = "/aweme/v1/web/mix/detail/?device_platform=webapp&aid=6383&mix_id=" + id;
+  list.stopIf = "!a.mix_info";
+  list.stopText = "合集不存在或已被删除";
+  return ListPage(secret, list, "");
+}
+
+std::string FakeLikesPage(const std::string& secret, const std::string& secUid, bool self) {
+  const std::string user = ScriptSafe(secUid);
+  ListScript list;
+  list.apiPath = "/aweme/v1/web/aweme/favorite/";
+  list.query = "sec_user_id=" + user + "&min_cursor=0";
+  list.cursorParam = list.cursorMember = "max_cursor";
+  list.back = self ? "/user/self?showTab=like" : "/user/" + user + "?showTab=like";
+  if (!self) {
+    list.before = "/aweme/v1/web/user/profile/other/?device_platform=webapp&aid=6383&sec_user_id=" + user;
+    list.stopIf = "!a.user || a.user.show_favorite_list === false";
+    list.stopText = "该用户的喜欢列表不可见";
+  }
+  return ListPage(secret, list, "");
+}
+
+std::string FakeFavouritesPage(const std::string& secret) {
+  ListScript list;
+  list.apiPath = "/aweme/v1/web/aweme/listcollection/";
+  list.cursorParam = list.cursorMember = "cursor";
+  list.back = "/user/self?showTab=favorite_collection";
+  return ListPage(secret, list, "");
 }
 
 std::string FakeCaptchaPage(const std::string& back) {

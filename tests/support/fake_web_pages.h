@@ -45,6 +45,16 @@ struct FakeAuthorPageLook {
 // that comes back here.
 std::string FakeAuthorPage(const std::string& secret, const std::string& secUid, int count,
                            const FakeAuthorPageLook& look = {});
+// A 合集's page: asks mix/detail about it (a 合集 that does not exist says so, and lists
+// nothing), then its works (mix/aweme, cursor) as the author's page asks its posts.
+std::string FakeMixPage(const std::string& secret, const std::string& mixId);
+// A user's page on its 喜欢 tab: asks the user's profile (a tab kept private says so, and
+// lists nothing), then the likes (aweme/favorite, max_cursor). The logged-in user's own
+// (self) asks its likes at once, under its own sec_uid.
+std::string FakeLikesPage(const std::string& secret, const std::string& secUid, bool self);
+// The logged-in user's page on its 收藏 tab: asks the favourites (aweme/listcollection,
+// cursor).
+std::string FakeFavouritesPage(const std::string& secret);
 // What a page shows until its captcha is solved: the title holds "验证码", an overlay holds
 // the button #captcha-solve, which asks /captcha/verify/ and comes back to back (a path).
 std::string FakeCaptchaPage(const std::string& back);
