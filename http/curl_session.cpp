@@ -24,7 +24,9 @@ class CurlShared {
     curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CurlShared::Unlock);
     curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
     curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    // TLS sessions stay with each handle. libcurl before 8.10 hands one OpenSSL session
+    // object to every handle that resumes it, and OpenSSL changes that object during the
+    // handshake, outside the share's lock: two threads resuming at once corrupt it.
     curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
   }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What every transfer of this process shares on libcurl: one-time initialisation, the
-// TLS session and DNS caches, the in-process cookie store, a pool of idle easy handles
+// DNS cache, the in-process cookie store, a pool of idle easy handles
 // (each keeps its live connections, so a series of requests to one host reuses them),
 // the time-outs, and the options every request sets the same way. The whole-resource
 // download uses it as HttpAccess does.
@@ -23,8 +23,7 @@ void SetCurlTimeouts(const CurlTimeouts& timeouts);
 
 // What a pooled handle serves; each use has a pool of its own. A request that must neither
 // read nor write the cookie store never runs on a handle whose cookie engine is on. A
-// download never attaches the shared caches: a handle that made its own TLS session cache
-// in a download would lose it, never freed, once attached to the shared one.
+// download never attaches the shared caches.
 enum class CurlUse { Request, CookieStoreRequest, Download };
 
 // Idle download handles kept: one per transfer slot of the whole-resource download, so no

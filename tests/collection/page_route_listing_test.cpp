@@ -116,7 +116,11 @@ class PinnedOnlySource : public WorkSource {
  public:
   PinnedOnlySource(const FakeDouyinService& service, const FakeAuthor& author)
       : page_(service, author, 18), author_(author) {}
-  LinkedWorkId WorkIdOfLink(const Text&) override { return {author_.works[0].awemeId, {}}; }
+  LinkedWorkId WorkIdOfLink(const Text&) override {
+    LinkedWorkId linked;
+    linked.workId = author_.works[0].awemeId;
+    return linked;
+  }
   ListLookup LookupList(const WorksList&) override { return {}; }
   WorkLookup LookupWork(const Text&) override {
     WorkLookup lookup;

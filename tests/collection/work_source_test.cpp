@@ -28,7 +28,9 @@ class ScriptedSource : public WorkSource {
   }
 
   LinkedWorkId WorkIdOfLink(const Text& link) override {
-    return {WorkIdInLink(link, endpoints_), {LinkFailureKind::NamesNoWork}};
+    LinkedWorkId linked;
+    linked.workId = WorkIdInLink(link, endpoints_);
+    return linked;
   }
 
   ListLookup LookupList(const WorksList&) override { return {}; }

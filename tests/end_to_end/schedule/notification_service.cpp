@@ -1,5 +1,7 @@
 #include "tests/end_to_end/schedule/notification_service.h"
 
+#include <gtest/gtest.h>
+
 #include <QMutexLocker>
 
 namespace {
@@ -13,15 +15,21 @@ const QString kConnectionName = QStringLiteral("notification-service");
 NotificationService::NotificationService()
     : connection_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, kConnectionName)) {}
 
-NotificationService::~NotificationService() {
-  connection_.unregisterObject(kPath);
-  connection_.unregisterService(kService);
-  QDBusConnection::disconnectFromBus(kConnectionName);
+NotificationService& NotificationService::Fresh() {
+  static NotificationService* const service = new NotificationService;
+  EXPECT_TRUE(service->Listen()) << "run this with dbus-run-session";
+  QMutexLocker lock(&service->mutex_);
+  service->summaries_.clear();
+  service->bodies_.clear();
+  return *service;
 }
 
 bool NotificationService::Listen() {
-  return connection_.isConnected() && connection_.registerService(kService) &&
-         connection_.registerObject(kPath, this, QDBusConnection::ExportAllSlots);
+  if (!listening_) {
+    listening_ = connection_.isConnected() && connection_.registerService(kService) &&
+                 connection_.registerObject(kPath, this, QDBusConnection::ExportAllSlots);
+  }
+  return listening_;
 }
 
 QStringList NotificationService::Summaries() const {

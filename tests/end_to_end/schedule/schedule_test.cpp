@@ -67,7 +67,6 @@ class ScheduleTest : public ::testing::Test {
     window.SetUpdateAllHandler([this] { OnUpdateAllClicked(workflow); });
     window.ShowAtPlace();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EXPECT_TRUE(notifications.Listen()) << "run this with dbus-run-session";
   }
 
   ~ScheduleTest() override {
@@ -127,7 +126,7 @@ class ScheduleTest : public ::testing::Test {
   MainWindow window;
   std::shared_ptr<QtDesktop> desktop;
   WorkflowPtr workflow;
-  NotificationService notifications;
+  NotificationService& notifications = NotificationService::Fresh();
   std::function<void()> lookAtSchedule;
 };
 
