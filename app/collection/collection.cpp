@@ -148,7 +148,7 @@ void Collection::MakeFolder() {
 SeenSet& Collection::Seen() { return OfList() ? listSeen_ : workflow_->state->seenSet; }
 
 void Collection::CollectAuthorWorks() {
-  workflow_->desktop->CollectionStarts(lookedUpWork_.authorNickname);
+  workflow_->desktop->CollectionStarts(section_);
   ListAuthorWorks();
   VerifyDownloads();
   if (const WriteResult written = WriteWorksTables(); !written) {

@@ -1,5 +1,5 @@
 #pragma once
-// Makes the web engine of a test trust the fake service's certificate the way a user's
+// Makes the browser a test starts trust the fake service's certificate the way a user's
 // system trusts an authority: the certificate goes, trusted, into the NSS database of the
 // test's own home folder ($HOME/.pki/nssdb), which Chromium reads on Linux. The session
 // never ignores a certificate error; the test's home is a scratch folder, so nothing of it
@@ -9,6 +9,6 @@
 
 // Writes the certificate (PEM) into a fresh NSS database under home (one an earlier run left
 // there goes: its certificate was another's); false when that failed.
-// The writing runs in a process of its own (trawlix-nss-trust), so this process's engine
-// initialises NSS afresh.
+// The writing runs in a process of its own (trawlix-nss-trust), so NSS never starts inside
+// this process.
 bool TrustCertificateInHome(const std::string& home, const std::string& pem);

@@ -1,7 +1,7 @@
 // trawlix-nss-trust: writes a certificate, trusted as an authority, into a fresh NSS
-// database; TrustCertificateInHome runs it. A process of its own: the caller's own engine
-// then opens NSS afresh, and NSS never starts inside a process whose other threads (the
-// fake service's, Qt's) may hold locks at the moment of a fork.
+// database; TrustCertificateInHome runs it. A process of its own: NSS never starts inside
+// a test process whose other threads (the fake service's, Qt's) may hold locks at the
+// moment of a fork, and the browser started afterwards opens the database afresh.
 //
 //   trawlix-nss-trust FOLDER PEM      exit code 0 when the certificate is in FOLDER, trusted
 

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/messages/list_texts.h"
 #include "app/messages/page_route_texts.h"
 #include "app/store/collection_database.h"
 #include "app/store/profile_file.h"
@@ -291,6 +292,59 @@ TEST_F(CommandLineRunTest, UpdateAllOverThreeAuthorsThenASecondRunThatFetchesNot
   for (const FakeRequest& r : RequestsSince(secondBefore)) EXPECT_NE(r.route, FakeRoute::Video) << r.target;
   EXPECT_EQ(RecordsOf(mine, a.nickname).size(), 11u);
   EXPECT_EQ(RecordsOf(mine, b.nickname).size(), 6u);
+}
+
+// A 合集 pasted on the command line: the headless browser reads it from its page into a
+// folder of its own, in episode order; "--update-all" later brings its new episodes under
+// the next numbers.
+TEST_F(CommandLineRunTest, MixCollectedThenItsNewEpisodesBroughtByUpdateAll) {
+  ASSERT_TRUE(std::getenv("DISPLAY") == nullptr) << "run this with run_headless.sh";
+  const FakeAuthor author = MakeFakeAuthor(351, "命令行合集的作者", 8, 1500);
+  const std::string mixId = "7301234567000000351";
+  const std::string section = "合集-命令行的合集";
+  service.AddAuthor(author);
+  service.AddMix({mixId, "命令行的合集", author.secUid, FakeIdsOf(FakeOldestFirst(author, 0, 6))});
+  ApplyFakeServiceMode(service, FakeServiceMode::PageOnly);
+  const auto inEpisodeOrder = [&](size_t from, size_t to) {
+    std::vector<std::pair<int, const FakeWork*>> listed;
+    for (const FakeWork* work : FakeOldestFirst(author, from, to)) {
+      listed.emplace_back(static_cast<int>(++from), work);
+    }
+    return listed;
+  };
+  const auto expectEpisodes = [&](size_t from, size_t to) {
+    const Records records = RecordsOf(database, section);
+    for (const auto& [number, work] : inEpisodeOrder(from, to)) {
+      SCOPED_TRACE(number);
+      EXPECT_EQ(records.at(std::to_string(number)).rfind(work->awemeId + " ", 0), 0u);
+      const fs::path video =
+          videos / section / (std::to_string(number) + "、" + FakeTitleAsSaved(work->desc) + ".mp4");
+      EXPECT_TRUE(ReadFileBytes(video) == FakeVideoBytes(work->awemeId, work->videoSize));
+    }
+  };
+
+  const auto first = Run({"--collect", service.MixPage(mixId)});
+  EXPECT_EQ(first->Status(), 0) << first->Err();
+  // The service lists no 合集 for a client of its own: the page takes over from the start.
+  const auto throughThePage = [&](std::vector<std::string> lines) {
+    lines.insert(lines.begin() + 1, LocalToUtf8(ListThroughPageNotice(0)));
+    return lines;
+  };
+  EXPECT_EQ(first->Err(), Joined(throughThePage(CollectionLines(
+                              section, inEpisodeOrder(0, 6), "当前作者已采集完毕，累计采集作品6，其中成功下载6个，下载失败0个。"))));
+  expectEpisodes(0, 6);
+  EXPECT_EQ(RecordsOf(database, section)["来源"], service.MixPage(mixId));
+
+  service.AddEpisodes(mixId, FakeIdsOf(FakeOldestFirst(author, 6, 8)));
+  const auto update = Run({"--update-all"});
+  EXPECT_EQ(update->Status(), 0) << update->Err();
+  std::vector<std::string> expected = throughThePage(CollectionLines(
+      section, inEpisodeOrder(6, 8), "当前作者已采集完毕，累计采集作品2，其中成功下载2个，下载失败0个。"));
+  expected.push_back("更新全部作者已完毕：共0个作者和1个列表，更新了1个，累计采集作品2，其中成功下载2个，下载失败0个。");
+  expected.push_back("「" + section + "」采集作品2个，下载失败0个。");
+  EXPECT_EQ(update->Err(), Joined(expected));
+  expectEpisodes(0, 8);
+  EXPECT_EQ(RecordsOf(database, section).size(), 1u + 8u);
 }
 
 // A page that needs the user, where no window can show it: the author's list ends cut short,
