@@ -118,18 +118,9 @@ class BrowserMemory {
   std::thread sampler_;
 };
 
-FakeDouyinService& Service() {
-  static FakeDouyinService* service = [] {
-    auto* made = new FakeDouyinService;
-    TrustCertificateInHome(std::getenv("HOME"), made->CertificatePem());
-    return made;
-  }();
-  return *service;
-}
-
 WebSessionSettings SessionIn(const ScratchFolder& scratch) {
   WebSessionSettings web;
-  web.endpoints = Service().Endpoints();
+  web.endpoints = SharedTrustedService().Endpoints();
   web.profileFolder = (scratch.Path() / "浏览器资料").string();
   return web;
 }
@@ -137,7 +128,7 @@ WebSessionSettings SessionIn(const ScratchFolder& scratch) {
 // One collection with the web session wired as the program wires it. Returns the seconds
 // from the click to the summary.
 double CollectOnce(WebSession& session, const ScratchFolder& scratch, const FakeAuthor& author) {
-  FakeDouyinService& service = Service();
+  FakeDouyinService& service = SharedTrustedService();
   const auto saveFolder = scratch.Path() / "videos";
   std::filesystem::create_directories(saveFolder);
   auto state = std::make_shared<CollectorState>(Utf8ToLocal(scratch.Utf8()));
@@ -165,7 +156,7 @@ double CollectOnce(WebSession& session, const ScratchFolder& scratch, const Fake
 }
 
 void ThroughThePage(benchmark::State& bench) {
-  FakeDouyinService& service = Service();
+  FakeDouyinService& service = SharedTrustedService();
   const FakeAuthor author = MakeFakeAuthor(91, "网页基准作者", 300, 1 << 20);
   service.AddAuthor(author);
   FakeWebRules rules;
@@ -191,7 +182,7 @@ void ThroughThePage(benchmark::State& bench) {
 }
 
 void ColdFirstAnswer(benchmark::State& bench) {
-  FakeDouyinService& service = Service();
+  FakeDouyinService& service = SharedTrustedService();
   const FakeAuthor author = MakeFakeAuthor(92, "冷启动基准作者", 40, 1000);
   service.AddAuthor(author);
   FakeWebRules rules;
@@ -217,7 +208,7 @@ void ColdFirstAnswer(benchmark::State& bench) {
 }
 
 void DirectOnly(benchmark::State& bench) {
-  FakeDouyinService& service = Service();
+  FakeDouyinService& service = SharedTrustedService();
   service.SetWebRules({});
   const FakeAuthor author = MakeFakeAuthor(42, "基准作者", 100, 1 << 20);
   service.AddAuthor(author);

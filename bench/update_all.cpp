@@ -54,15 +54,6 @@ double Median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
-FakeDouyinService& Service() {
-  static FakeDouyinService* service = [] {
-    auto* made = new FakeDouyinService;
-    TrustCertificateInHome(std::getenv("HOME"), made->CertificatePem());
-    return made;
-  }();
-  return *service;
-}
-
 // Runs body on a worker, as a press's steps run; returns its seconds.
 double OnWorker(const std::function<void()>& body) {
   const Clock::time_point start = Clock::now();
@@ -90,7 +81,7 @@ class Archive {
         const FakeWork& w = author.works[i];
         const Text number = std::to_string(i + 1);
         database.AddWorkRecord(nickname, static_cast<std::int64_t>(i + 1), w.awemeId,
-                               Service().PlayUrl(w.awemeId));
+                               SharedTrustedService().PlayUrl(w.awemeId));
         std::ofstream(LocalToUtf8(VideoFilePath(save, nickname, number, Utf8ToLocal(w.desc),
                                                 author.secUid, w.awemeId)),
                       std::ios::binary)
@@ -105,8 +96,8 @@ class Archive {
   double Press(WebSession& session, bool& nothingNew) {
     auto desktop = std::make_shared<MemoryDesktop>();
     DownloadSettings download;
-    download.trustedCertificatePem = Service().CertificatePem();
-    const WorkflowPtr workflow = MakeWorkflow(state_, desktop, Service().Endpoints(), {}, download);
+    download.trustedCertificatePem = SharedTrustedService().CertificatePem();
+    const WorkflowPtr workflow = MakeWorkflow(state_, desktop, SharedTrustedService().Endpoints(), {}, download);
     workflow->makePageSource = [&session] { return std::make_shared<PageSource>(session, nullptr); };
     const Clock::time_point start = Clock::now();
     OnUpdateAllClicked(workflow);
@@ -127,7 +118,7 @@ class Archive {
 };
 
 void UpdateFiftyAuthorsWithNothingNew(benchmark::State& bench) {
-  FakeDouyinService& service = Service();
+  FakeDouyinService& service = SharedTrustedService();
   std::vector<FakeAuthor> authors;
   for (int i = 0; i < kAuthors; ++i) {
     authors.push_back(MakeFakeAuthor(200 + i, "更新基准作者" + std::to_string(i), kWorksEach, 1000));

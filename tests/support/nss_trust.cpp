@@ -4,7 +4,11 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+
+#include "tests/support/fake_douyin_service.h"
 
 extern char** environ;
 
@@ -25,4 +29,17 @@ bool TrustCertificateInHome(const std::string& home, const std::string& pem) {
     waited = ::waitpid(child, &status, 0);
   } while (waited < 0 && errno == EINTR);
   return waited == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+FakeDouyinService& SharedTrustedService() {
+  static FakeDouyinService* service = [] {
+    auto* made = new FakeDouyinService;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || !TrustCertificateInHome(home, made->CertificatePem())) {
+      std::fprintf(stderr, "the fake service's certificate could not be trusted in $HOME/.pki/nssdb\n");
+      std::abort();
+    }
+    return made;
+  }();
+  return *service;
 }

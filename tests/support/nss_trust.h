@@ -7,8 +7,15 @@
 
 #include <string>
 
+class FakeDouyinService;
+
 // Writes the certificate (PEM) into a fresh NSS database under home (one an earlier run left
 // there goes: its certificate was another's); false when that failed.
 // The writing runs in a process of its own (trawlix-nss-trust), so NSS never starts inside
 // this process.
 bool TrustCertificateInHome(const std::string& home, const std::string& pem);
+
+// One fake service for every test or benchmark of the process: its certificate is trusted
+// in the NSS database of $HOME once, before the first browser starts, and stays the same.
+// Ends the process, saying why, when that cannot be done: no browser could reach it.
+FakeDouyinService& SharedTrustedService();

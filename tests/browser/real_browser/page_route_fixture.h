@@ -50,19 +50,6 @@ inline std::string FileBytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// One fake service for every test of the process: its certificate is written into the test
-// home's NSS database once, before the first browser starts, and stays the same.
-inline FakeDouyinService& SharedService() {
-  static FakeDouyinService* service = [] {
-    auto* made = new FakeDouyinService;
-    if (!TrustCertificateInHome(qEnvironmentVariable("HOME").toStdString(), made->CertificatePem())) {
-      ADD_FAILURE() << "the fake service's certificate could not be trusted";
-    }
-    return made;
-  }();
-  return *service;
-}
-
 class PageRouteTest : public ::testing::Test {
  protected:
   PageRouteTest() {
@@ -202,7 +189,7 @@ class PageRouteTest : public ::testing::Test {
 
   std::string BalloonText() const { return window.Balloon()->Text().toStdString(); }
 
-  FakeDouyinService& service = SharedService();
+  FakeDouyinService& service = SharedTrustedService();
   size_t requestsBefore = 0;
   ScratchFolder scratch;
   const fs::path saveFolder = scratch.Path() / "videos";

@@ -452,7 +452,7 @@ TEST_F(PageRouteTest, HeadlessRunEndsAListWhosePageNeedsTheUserAndSaysToSolveItI
 // The fake site's risk control, which the tests above pass: a browser that says it is old
 // or headless gets no signature, and the page says so in its title.
 TEST(HeadlessFakeSite, RefusesABrowserThatSaysItIsOldOrHeadless) {
-  FakeDouyinService& service = SharedService();
+  FakeDouyinService& service = SharedTrustedService();
   ApplyFakeServiceMode(service, FakeServiceMode::PageOnly);
   const FakeAuthor author = MakeFakeAuthor(88, "风控的作者", 20, 1500);
   service.AddAuthor(author);

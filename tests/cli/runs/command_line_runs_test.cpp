@@ -36,20 +36,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// One fake service for every test of the process: its certificate goes into the test home's
-// NSS database once, before the first browser starts.
-FakeDouyinService& SharedService() {
-  static FakeDouyinService* service = [] {
-    auto* made = new FakeDouyinService;
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || !TrustCertificateInHome(home, made->CertificatePem())) {
-      ADD_FAILURE() << "the fake service's certificate could not be trusted";
-    }
-    return made;
-  }();
-  return *service;
-}
-
 using Records = std::map<std::string, std::string>;  // key -> value, UTF-8
 
 class CommandLineRunTest : public ::testing::Test {
@@ -146,7 +132,7 @@ class CommandLineRunTest : public ::testing::Test {
     return std::vector<FakeRequest>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
   }
 
-  FakeDouyinService& service = SharedService();
+  FakeDouyinService& service = SharedTrustedService();
   ScratchFolder scratch;
   const fs::path program = scratch.Path() / "program";
   const fs::path videos = scratch.Path() / "videos";
