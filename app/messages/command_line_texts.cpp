@@ -18,8 +18,9 @@ Text UsageText() {
   return Utf8ToLocal(
       "用法：\n"
       "  trawlix                      打开窗口\n"
-      "  trawlix --update-all         更新全部作者，同窗口中的“更新全部作者”\n"
-      "  trawlix --collect 文本...     采集文本中的每个作品链接，同在窗口中粘贴后点击“采集”\n"
+      "  trawlix --update-all         更新全部作者和列表，同窗口中的“更新全部作者”\n"
+      "  trawlix --collect 文本...     采集文本中的每个作品链接和列表链接（合集、喜欢、收藏），\n"
+      "                               同在窗口中粘贴后点击“采集”\n"
       "  trawlix --help | --version\n"
       "\n"
       "选项：\n"
