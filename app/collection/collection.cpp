@@ -55,7 +55,8 @@ std::optional<LinkFailure> Collection::LookupLink(const Text& link) {
 
 std::optional<LinkFailure> Collection::LookupAuthorOf(const AuthorSection& section) {
   fromNewest_ = true;
-  std::optional<LinkFailure> failure = LinkFailure{LinkFailureKind::NotFound};
+  std::optional<LinkFailure> failure = LinkFailure();
+  failure->kind = LinkFailureKind::NotFound;
   const size_t asked = std::min(section.workIds.size(), kMostAuthorLookups);
   for (size_t record = 0; record < asked; ++record) {
     const Text& workId = section.workIds[record];

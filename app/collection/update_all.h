@@ -6,6 +6,9 @@
 // author's web page, so what the author published since the last run is reached; the
 // listing ends as an incremental one does. One summary ends the press.
 
+#include <optional>
+
+#include "app/collection/update_schedule.h"
 #include "app/collection/workflow.h"
 #include "app/messages/batch_summary.h"
 
@@ -23,3 +26,12 @@ void OnUpdateAllClicked(const WorkflowPtr& workflow);
 // message box instead. Returns what became of each section (none: a report of no section),
 // for a run without a window to end with.
 UpdateReport UpdateAllAuthors(const WorkflowPtr& workflow);
+
+// The window's look at its schedule (update_schedule.h), on the window thread: reads
+// "自动更新间隔" afresh (a refused value: its notice, once, and no schedule) and, when an
+// update is due and no press holds the gate, starts one as "更新全部作者" does; when it brings
+// new works or something fails, the desktop is told in a notification. Without a save
+// folder, or without an author in the database, it starts nothing and asks nothing (the
+// interval counts anew). Returns when the next update is due; nullopt when none is
+// scheduled.
+std::optional<ScheduleClock::time_point> LookAtSchedule(const WorkflowPtr& workflow);

@@ -1,19 +1,14 @@
 #pragma once
-// "更新全部作者" on a schedule while the window is open. Every "自动更新间隔" hours
+// When "更新全部作者" is due on the window's schedule: every "自动更新间隔" hours
 // (app/store/auto_update.h), counted from the end of the last update (a press of the button
-// or of the schedule), or from when the schedule began before any, the window presses it
-// itself, once no press runs. The window's timer looks now and then (LookAtSchedule), on
-// the window thread; the update runs on its worker as the button's does, and when it
-// brings new works or something fails, the desktop is told in a notification.
+// or of the schedule), or from when the schedule began before any. Only the clock: the
+// update's driver presses (LookAtSchedule, update_all.h).
 
 #include <chrono>
-#include <memory>
 #include <mutex>
 #include <optional>
 
 #include "common/text_types.h"
-
-struct Workflow;
 
 using ScheduleClock = std::chrono::steady_clock;
 
@@ -39,10 +34,3 @@ class UpdateSchedule {
   ScheduleClock::time_point lastEnd_;
   Text refusalTold_;
 };
-
-// The window's look at the schedule, on the window thread: reads "自动更新间隔" afresh (a
-// refused value: its notice, once, and no schedule) and, when an update is due and no press
-// holds the gate, starts one as "更新全部作者" does. Without a save folder, or without an
-// author in the database, it starts nothing and asks nothing (the interval counts anew).
-// Returns when the next update is due; nullopt when none is scheduled.
-std::optional<ScheduleClock::time_point> LookAtSchedule(const std::shared_ptr<Workflow>& workflow);

@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <ctime>
 
-#include "app/collection/update_schedule.h"
+#include "app/collection/update_all.h"
 #include "app/desktop/main_window.h"
 #include "app/desktop/qt_text.h"
 #include "app/messages/update_notification.h"

@@ -1,6 +1,6 @@
 #pragma once
-// The window's schedule of "更新全部作者" (app/collection/update_schedule.h) on a timer of the
-// window thread: begun when called, looked at every lookEvery, and whenever the returned
+// The window's schedule of "更新全部作者" (app/collection/update_schedule.h, pressed by
+// LookAtSchedule of update_all.h) on a timer of the window thread: begun when called, looked at every lookEvery, and whenever the returned
 // function is called (after "设置" saved a new interval). The status bar shows when the next
 // update is due.
 
