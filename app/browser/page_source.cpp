@@ -196,19 +196,20 @@ PageSource::PageList PageSource::PageListOf(const WorksList& list, const Service
   const Text address = endpoints.ListAddress(list);
   const std::string id = LocalToUtf8(list.id);
   const char* likes = ServiceEndpoints::kLikesPath.data();
+  const ListOrder order = OrderOf(list.kind);
   switch (list.kind) {
     case ListKind::AuthorPosts:
-      return {address, kPostAnswerPath, "sec_user_id", id, ListOrder::NewestPosts, list.id, ""};
+      return {address, kPostAnswerPath, "sec_user_id", id, order, list.id, ""};
     case ListKind::Mix:
-      return {address, ServiceEndpoints::kMixWorksPath.data(), "mix_id", id, ListOrder::Episodes, "", list.id};
+      return {address, ServiceEndpoints::kMixWorksPath.data(), "mix_id", id, order, "", list.id};
     case ListKind::AuthorLikes:
-      return {address, likes, "sec_user_id", id, ListOrder::NewestAdded, "", ""};
+      return {address, likes, "sec_user_id", id, order, "", ""};
     case ListKind::OwnLikes:
-      return {address, likes, "", "", ListOrder::NewestAdded, "", ""};
+      return {address, likes, "", "", order, "", ""};
     case ListKind::OwnFavourites:
       break;
   }
-  return {address, ServiceEndpoints::kFavouritesPath.data(), "", "", ListOrder::NewestAdded, "", ""};
+  return {address, ServiceEndpoints::kFavouritesPath.data(), "", "", order, "", ""};
 }
 
 std::unique_ptr<WorksListing> PageSource::List(const WorksList& list) {

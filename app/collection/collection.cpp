@@ -55,8 +55,7 @@ std::optional<LinkFailure> Collection::LookupLink(const Text& link) {
 
 std::optional<LinkFailure> Collection::LookupAuthorOf(const AuthorSection& section) {
   fromNewest_ = true;
-  std::optional<LinkFailure> failure = LinkFailure();
-  failure->kind = LinkFailureKind::NotFound;
+  std::optional<LinkFailure> failure = LinkFailure{LinkFailureKind::NotFound};
   const size_t asked = std::min(section.workIds.size(), kMostAuthorLookups);
   for (size_t record = 0; record < asked; ++record) {
     const Text& workId = section.workIds[record];
@@ -170,8 +169,7 @@ Text Collection::Summary() const {
   if (failed_ > 0) reason += WorksIncompleteNotice(failed_);
   // A list of likes or favourites is ordered by when works were added: the range counts
   // when they were made, and says so.
-  const bool byAddition = list_.kind == ListKind::AuthorLikes || list_.kind == ListKind::OwnLikes ||
-                          list_.kind == ListKind::OwnFavourites;
+  const bool byAddition = OrderOf(list_.kind) == ListOrder::NewestAdded;
   if (leftOut > 0) reason += byAddition ? LeftOutOfListByDateNotice(leftOut) : LeftOutByDateNotice(leftOut);
   return SummaryNoticeWithReason(listed_, failed_, reason);
 }

@@ -124,7 +124,6 @@ class Collection : public std::enable_shared_from_this<Collection> {
 
   // The work the link named, with its author (sec_uid, nickname), as the lookup gave it;
   // empty for a list.
-  const Work& LookedUpWork() const { return lookedUpWork_; }
   // What the collection collects: the author's sec_uid, or the list's address; and what
   // its section and the notices call it.
   Text Key() const;

@@ -7,9 +7,12 @@
 
 void ShowWindowAtKeptPlace(MainWindow& window, std::shared_ptr<const CollectorState> state,
                            std::function<void()> afterClose) {
-  window.SetCloseHandler([&window, state, afterClose = std::move(afterClose)] {
-    WriteWindowPlace(state->Database(), window.Place());
+  const std::optional<WindowPlace> kept = ReadWindowPlace(state->Database());
+  // A window that closes where it was kept writes nothing: the database is not rewritten
+  // whole for a place it holds already.
+  window.SetCloseHandler([&window, state, kept, afterClose = std::move(afterClose)] {
+    if (const WindowPlace place = window.Place(); place != kept) WriteWindowPlace(state->Database(), place);
     if (afterClose) afterClose();
   });
-  window.ShowAtPlace(ReadWindowPlace(state->Database()));
+  window.ShowAtPlace(kept);
 }

@@ -85,9 +85,6 @@ class MainWindow : public QMainWindow {
   // The tool bar's buttons of "更新全部作者" and "登录抖音" (their captions follow the actions).
   QToolButton* UpdateAllButton() const;
   QToolButton* LoginButton() const;
-  // The entries of the login's menu, "我的喜欢" and "我的收藏".
-  QAction* OwnLikesAction() const { return ownLikesAction_; }
-  QAction* OwnFavouritesAction() const { return ownFavouritesAction_; }
   QScrollArea* UsageArea() const { return usageArea_; }
   QTreeView* WorkList() const { return workList_; }
   NoticeBalloon* Balloon() const { return balloon_; }

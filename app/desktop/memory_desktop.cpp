@@ -109,19 +109,16 @@ void MemoryDesktop::ShowMessage(const Text& text, const Text& title) {
 void MemoryDesktop::ShowSaveFolder(const Text& folder) {
   std::lock_guard lock(mutex_);
   Record("ShowSaveFolder:" + folder);
-  saveFolderShown_ = folder;
 }
 
 void MemoryDesktop::ShowLastUpdate(const Text& text) {
   std::lock_guard lock(mutex_);
   Record("ShowLastUpdate:" + text);
-  lastUpdateShown_ = text;
 }
 
 void MemoryDesktop::ShowDesktopNotification(const Text& text) {
   std::lock_guard lock(mutex_);
   Record("ShowDesktopNotification:" + text);
-  desktopNotifications_.push_back(text);
 }
 
 void MemoryDesktop::SetClipboardText(const Text& text) {
@@ -180,21 +177,6 @@ std::vector<MemoryDesktop::Notice> MemoryDesktop::Notices() const {
 std::vector<MemoryDesktop::Message> MemoryDesktop::Messages() const {
   std::lock_guard lock(mutex_);
   return messages_;
-}
-
-Text MemoryDesktop::SaveFolderShown() const {
-  std::lock_guard lock(mutex_);
-  return saveFolderShown_;
-}
-
-Text MemoryDesktop::LastUpdateShown() const {
-  std::lock_guard lock(mutex_);
-  return lastUpdateShown_;
-}
-
-std::vector<Text> MemoryDesktop::DesktopNotifications() const {
-  std::lock_guard lock(mutex_);
-  return desktopNotifications_;
 }
 
 std::optional<Text> MemoryDesktop::Clipboard() const {

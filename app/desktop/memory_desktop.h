@@ -67,9 +67,6 @@ class MemoryDesktop : public Desktop {
   int NoticeDisplayTime() const;
   std::vector<Notice> Notices() const;
   std::vector<Message> Messages() const;
-  Text SaveFolderShown() const;
-  Text LastUpdateShown() const;
-  std::vector<Text> DesktopNotifications() const;
   std::optional<Text> Clipboard() const;       // nullopt when never set
   std::vector<Text> ExploredFolders() const;
   std::vector<int> ScrolledRows() const;
@@ -92,9 +89,6 @@ class MemoryDesktop : public Desktop {
   int noticeDisplayTime_ = 0;
   std::vector<Notice> notices_;
   std::vector<Message> messages_;
-  Text saveFolderShown_;
-  Text lastUpdateShown_;
-  std::vector<Text> desktopNotifications_;
   std::optional<Text> clipboard_;
   std::vector<Text> explored_;
   std::vector<int> scrolled_;

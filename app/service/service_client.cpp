@@ -71,13 +71,13 @@ std::unique_ptr<WorksListing> ServiceClient::List(const WorksList& list) {
             session_.endpoints.ListingAddress(secUid, at.workId, at.createTime), session_));
       });
     case ListKind::Mix:
-      return pages(ListOrder::Episodes,
+      return pages(OrderOf(list.kind),
                    [&service, id = list.id](const Text& cursor) { return service.MixWorksAddress(id, cursor); });
     case ListKind::AuthorLikes:
-      return pages(ListOrder::NewestAdded,
+      return pages(OrderOf(list.kind),
                    [&service, id = list.id](const Text& cursor) { return service.LikesAddress(id, cursor); });
     case ListKind::OwnFavourites:
-      return pages(ListOrder::NewestAdded,
+      return pages(OrderOf(list.kind),
                    [&service](const Text& cursor) { return service.FavouritesAddress(cursor); });
     case ListKind::OwnLikes:
       break;

@@ -137,7 +137,6 @@ Work ReadWork(const JsonDocument& json, const Text& item) {
   work.height = ReadWholeNumber(json, item + ".video.height");
   work.hashtags = ReadHashtags(json, item);
   work.mixId = json.GetText(item + "['mix_info']['mix_id']");
-  work.mixName = json.GetText(item + "['mix_info']['mix_name']");
   return work;
 }
 

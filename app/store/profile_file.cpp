@@ -114,8 +114,13 @@ WriteResult AddProfileValue(const Text& path, std::string_view section, std::str
                             const std::vector<std::pair<Text, Text>>& first) {
   return ChangeProfile(path, [&](ProfileDocument& document) {
     // A key that is taken leaves the file as it is: nothing of first goes in without it.
-    if (!first.empty() && !ProfileDocument(document.Content()).Put(section, key, value,
-                                                                    ProfileDocument::Existing::Keep)) {
+    // Only a section still missing some of first (its first record) needs the trial on a
+    // copy; after that, first's entries stay as they are anyway.
+    const bool firstHeld = std::all_of(first.begin(), first.end(), [&](const auto& entry) {
+      return !document.Value(section, entry.first).empty();
+    });
+    if (!firstHeld && !ProfileDocument(document.Content()).Put(section, key, value,
+                                                               ProfileDocument::Existing::Keep)) {
       return false;
     }
     for (const auto& [firstKey, firstValue] : first) {

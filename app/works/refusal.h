@@ -37,7 +37,7 @@ struct LinkFailure {
   LinkFailureKind kind = LinkFailureKind::NamesNoWork;
   ServiceRefusal refusal = ServiceRefusal::None;  // why, when Refused
   int status = 0;                                 // the HTTP status, when Refused
-  Text subject;  // a list's failure: what the notice names (the list, or its owner)
+  Text subject{};  // a list's failure: what the notice names (the list, or its owner)
 };
 
 // The work is gone from view (it does not exist any more, or only its author may see it),

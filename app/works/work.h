@@ -98,9 +98,8 @@ struct Work {
   std::int64_t height = -1;
   // text_extra[].hashtag_name and cha_list[].cha_name, each once, in the answer's order.
   std::vector<Text> hashtags;
-  // The 合集 the work is an episode of (mix_info.mix_id, mix_info.mix_name); empty when none.
+  // The 合集 the work is an episode of (mix_info.mix_id); empty when none.
   Text mixId;
-  Text mixName;
 };
 
 // A create time as seconds since 1970: nullopt when the text is no number of at most 15

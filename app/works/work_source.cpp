@@ -21,3 +21,17 @@ std::optional<LinkFailure> LookupFailure(const WorkLookup& lookup) {
 bool MixIdIsNumber(const Text& id) {
   return !id.empty() && id.size() <= 20 && id.find_first_not_of("0123456789") == Text::npos;
 }
+
+ListOrder OrderOf(ListKind kind) {
+  switch (kind) {
+    case ListKind::AuthorPosts:
+      return ListOrder::NewestPosts;
+    case ListKind::Mix:
+      return ListOrder::Episodes;
+    case ListKind::AuthorLikes:
+    case ListKind::OwnLikes:
+    case ListKind::OwnFavourites:
+      break;
+  }
+  return ListOrder::NewestAdded;
+}

@@ -80,6 +80,10 @@ enum class ListOrder {
   Episodes,
 };
 
+// The order a kind of list is listed in, by either route; an author's posts as its web page
+// lists them (the direct route locates its pages instead: LocatedPosts).
+ListOrder OrderOf(ListKind kind);
+
 struct WorksPage {
   PageVerdict verdict = PageVerdict::Refused;
   ServiceRefusal refusal = ServiceRefusal::None;  // why, when Refused
