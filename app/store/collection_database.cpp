@@ -57,14 +57,27 @@ bool CollectionDatabase::ForEachRecordOf(
 }
 
 void CollectionDatabase::FillSeenSet(SeenSet& seen) const {
-  for (const ProfileSection& section : ReadProfileSections(path_)) {
-    // The global section holds the save folder, not a work.
-    if (SameProfileName(section.name, kGlobalSection)) continue;
-    const bool list = std::any_of(section.entries.begin(), section.entries.end(),
-                                  [](const auto& entry) { return SameProfileName(entry.first, kSourceKey); });
-    if (list) continue;
-    for (const auto& [key, value] : section.entries) seen.Add(WorkIdOf(value));
-  }
+  // One read, two scans: first which sections are lists (they hold "来源" and keep their
+  // own works), then the works of every other section. A scan visits a section's entries
+  // one after another under one spelling, so each section is judged once.
+  const ProfileDocument document = ReadProfileDocument(path_);
+  std::vector<Text> lists;
+  document.ForEachEntry([&](std::string_view section, std::string_view key, std::string_view) {
+    if (SameProfileName(key, kSourceKey) && (lists.empty() || lists.back() != section)) {
+      lists.emplace_back(section);
+    }
+  });
+  std::string_view judged;
+  bool counted = false;
+  document.ForEachEntry([&](std::string_view section, std::string_view, std::string_view value) {
+    if (section != judged || judged.empty()) {
+      judged = section;
+      // The global section holds the save folder, not a work.
+      counted = !SameProfileName(section, kGlobalSection) &&
+                std::find(lists.begin(), lists.end(), section) == lists.end();
+    }
+    if (counted) seen.Add(WorkIdOf(value));
+  });
 }
 
 std::vector<Text> CollectionDatabase::SectionNames() const { return ListProfileSections(path_); }
