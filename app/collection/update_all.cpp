@@ -114,7 +114,7 @@ UpdateReport UpdateAllAuthors(const WorkflowPtr& workflow) {
 }
 
 std::optional<ScheduleClock::time_point> LookAtSchedule(const WorkflowPtr& workflow) {
-  const AutoUpdateSetting setting = ReadAutoUpdateHours(workflow->state->Database());
+  const AutoUpdateSetting setting = workflow->autoUpdate.Read(workflow->state->Database());
   if (workflow->schedule.TellRefusal(setting.value)) {
     ShowNotice(workflow, BadAutoUpdateNotice(Text(kAutoUpdateKey), setting.value, kLongestAutoUpdateHours),
                false);

@@ -21,6 +21,7 @@
 #include "app/platform/resource_download.h"
 #include "app/service/fetch_page_text.h"
 #include "app/service/service_endpoints.h"
+#include "app/store/auto_update.h"
 #include "app/works/work_source.h"
 
 struct WorkflowTimings {
@@ -70,6 +71,8 @@ struct Workflow {
   PressGate pressGate;
   // When the window presses "更新全部作者" itself (update_schedule.h); begun by the window.
   UpdateSchedule schedule;
+  // "自动更新间隔" as the schedule's looks read it.
+  AutoUpdateWatch autoUpdate;
 
   // Notices are shown in the order they were asked for, although each has its own worker.
   std::mutex noticeMutex;

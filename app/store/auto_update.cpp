@@ -25,3 +25,17 @@ AutoUpdateSetting CheckAutoUpdateHours(std::string_view value) {
 AutoUpdateSetting ReadAutoUpdateHours(const CollectionDatabase& database) {
   return CheckAutoUpdateHours(ReadProfileValue(database.Path(), kGlobalSection, kAutoUpdateKey));
 }
+
+AutoUpdateSetting AutoUpdateWatch::Read(const CollectionDatabase& database) {
+  std::lock_guard lock(mutex_);
+  FileStamp now;
+  if (!StampOf(database.Path(), now)) {
+    stamp_.reset();
+    return ReadAutoUpdateHours(database);
+  }
+  if (stamp_ != now) {
+    setting_ = ReadAutoUpdateHours(database);
+    stamp_ = now;
+  }
+  return setting_;
+}

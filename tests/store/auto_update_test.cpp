@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/store/collection_database.h"
 #include "app/store/profile_file.h"
+#include "fields/local_utf8.h"
 #include "tests/support/sandbox.h"
 
 namespace {
@@ -43,6 +46,24 @@ TEST_F(AutoUpdateTest, WholeHoursTakenAndEverythingElseRefused) {
   EXPECT_EQ(ReadAutoUpdateHours(database).hours, 0) << "no file";
   ASSERT_TRUE(WriteProfileValue(database.Path(), kGlobalSection, kAutoUpdateKey, " 12 "));
   EXPECT_EQ(ReadAutoUpdateHours(database).hours, 12) << "trimmed as every value";
+}
+
+// The watch reads the file again whenever it is another version: every write is seen at the
+// next look, also one of the same length, and a file that goes gives the default.
+TEST_F(AutoUpdateTest, WatchSeesEveryWriteOfTheFile) {
+  const CollectionDatabase database(CollectionDatabase::PathIn(Dir()));
+  AutoUpdateWatch watch;
+  EXPECT_EQ(watch.Read(database).hours, 0) << "no file";
+  for (const char* value : {"6", "7", "abc", "6"}) {
+    SCOPED_TRACE(value);
+    ASSERT_TRUE(WriteProfileValue(database.Path(), kGlobalSection, kAutoUpdateKey, value));
+    const AutoUpdateSetting setting = watch.Read(database);
+    EXPECT_EQ(setting.hours, CheckAutoUpdateHours(value).hours);
+    EXPECT_EQ(setting.refused, CheckAutoUpdateHours(value).refused);
+    EXPECT_EQ(watch.Read(database).hours, setting.hours) << "the same version, read again";
+  }
+  ASSERT_TRUE(std::filesystem::remove(LocalToUtf8(database.Path())));
+  EXPECT_EQ(watch.Read(database).hours, 0) << "the file is gone";
 }
 
 }  // namespace
