@@ -2,19 +2,26 @@
 
 namespace {
 
-// Decimal digits of text from at up to the end or stop; -1 when there are none or too many.
+// The number from at up to stop (the end of text for '\0'); at is left on stop.
 std::int64_t DigitsAt(std::string_view text, size_t& at, char stop) {
-  std::int64_t value = 0;
-  size_t digits = 0;
-  while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 18) {
-    value = value * 10 + (text[at++] - '0');
-    ++digits;
-  }
-  if (digits == 0 || (at < text.size() ? text[at] != stop : stop != '\0')) return -1;
+  const size_t end = stop == '\0' ? text.size() : text.find(stop, at);
+  if (end == std::string_view::npos) return -1;
+  const std::int64_t value = DecimalOf(text.substr(at, end - at));
+  at = end;
   return value;
 }
 
 }  // namespace
+
+std::int64_t DecimalOf(std::string_view text) {
+  if (text.empty() || text.size() > 18) return -1;
+  std::int64_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return -1;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
 
 ContentRange ParseContentRange(std::string_view value) {
   ContentRange range;

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <string_view>
 
+// The number text spells in decimal digits alone (at most 18 of them); -1 otherwise. Every
+// number of a range answer is read so, and the length in a partial download's name.
+std::int64_t DecimalOf(std::string_view text);
+
 // A byte range answer's Content-Range "bytes <first>-<last>/<total>", or "bytes */<total>"
 // of a 416 (first and last then -1).
 struct ContentRange {

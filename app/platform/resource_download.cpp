@@ -391,17 +391,6 @@ std::string ResumeKey(const std::string& native) {
   return key;
 }
 
-// The number text spells in decimal digits alone (at most 18 of them); -1 otherwise.
-std::int64_t DecimalOf(std::string_view text) {
-  if (text.empty() || text.size() > 18) return -1;
-  std::int64_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return -1;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-
 // "<key>-<length>" when name is prefix followed by that (and nothing else); false otherwise.
 bool KeyAndLength(std::string_view name, std::string_view prefix, std::string& key,
                   std::int64_t& length) {
